@@ -1,0 +1,41 @@
+#pragma once
+// The handler patterns: a procedure with a label runs its body under one of these, so that a
+// failure leaves it with the label put in front of the error's Source.
+
+#include <string_view>
+#include <utility>
+
+#include "orb/foundation/mZembra.h"
+
+namespace zembra {
+
+// Plain: re-raise with the label.
+template <class Body>
+decltype(auto) labeled(std::string_view label, Body&& body) {
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        mZembra::adoptCaughtError();
+        mZembra::reraiseErr(label);
+    }
+}
+
+// With clean-up: the error is kept on the error stack while the clean-up runs (its own failures
+// are ignored), then re-raised with the label.
+template <class Body, class Cleanup>
+decltype(auto) labeled(std::string_view label, Body&& body, Cleanup&& cleanup) {
+    try {
+        return std::forward<Body>(body)();
+    } catch (...) {
+        mZembra::adoptCaughtError();
+        mZembra::ErrSave();
+        try {
+            std::forward<Cleanup>(cleanup)();
+        } catch (...) {
+        }
+        mZembra::ErrLoad();
+        mZembra::reraiseErr(label);
+    }
+}
+
+}  // namespace zembra

@@ -1,0 +1,51 @@
+#include "orb/foundation/cZembra.h"
+
+#include "orb/foundation/mZembra.h"
+#include "orb/platform/HostHooks.h"
+#include "orb/platform/OrbError.h"
+
+namespace zembra {
+
+void cZembra::ErrRaise(int32_t Number, const std::string& Description, const std::string& Source) const {
+    mZembra::raiseOrbErr(Number, Description, Source);
+}
+
+void cZembra::ErrReraise(const platform::ErrObject& ErrObj, const std::string& SourcePrefix,
+                         const std::string& PostDescr) const {
+    platform::raise(mZembra::reraised(ErrObj.record(), SourcePrefix, PostDescr));
+}
+
+void cZembra::ErrSave(const platform::ErrObject& ErrObj) const {
+    ErrToDll(ErrObj);
+    mZembra::ErrSave();
+}
+
+std::shared_ptr<platform::ErrObject> cZembra::ErrLoad() const {
+    mZembra::ErrLoad();
+    return ErrOfDll();
+}
+
+void cZembra::ErrMsgBox(platform::ErrObject& ErrObj, const std::string& SourcePrefix) const {
+    std::string text = "Error: " + mZembra::errNumberText(ErrObj.Number()) + "\r\n" +
+                       mZembra::joinSource(SourcePrefix, ErrObj.Source()) + "\r\n" + ErrObj.Description();
+    platform::showMessageBox(text);
+    ErrObj.Clear();
+}
+
+void cZembra::ErrToDll(const platform::ErrObject& ErrObj) const {
+    if (ErrObj.Number() == 0) mZembra::raiseOrbErr(mZembra::kErrCheck, "ErrObj.Number = 0", "ErrToDll");
+    platform::currentError() = ErrObj.record();
+}
+
+std::shared_ptr<platform::ErrObject> cZembra::ErrOfDll() const { return platform::ErrObject::library(); }
+
+#define ZEMBRA_SYSEX_RAISE_DEF(NAME, MEMBER, ITF)                                                  \
+    void cZembra::raise##MEMBER(int32_t minor, int32_t completed, const std::string& PostDescr) const { \
+        mZembra::raiseSys(SysEx::NAME, minor, completed, PostDescr);                               \
+    }
+ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_SYSEX_RAISE_DEF)
+#undef ZEMBRA_SYSEX_RAISE_DEF
+
+bool cZembra::ErrIsSystemEx() const { return mZembra::isCorbaSystemError(); }
+
+}  // namespace zembra

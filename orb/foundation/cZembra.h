@@ -1,0 +1,48 @@
+#pragma once
+// The front object: the library's members for client programs. It holds no state; every member
+// works on the module state of mZembra, so any number of instances behave the same.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orb/foundation/SystemExceptionTable.h"
+#include "orb/platform/AutomationObject.h"
+#include "orb/platform/ErrObject.h"
+
+namespace zembra {
+
+class cZembra : public platform::AutomationObject {
+public:
+    std::string_view className() const override { return "cZembra"; }
+
+    // --- Error model ---
+    [[noreturn]] void ErrRaise(int32_t Number, const std::string& Description, const std::string& Source = "") const;
+    [[noreturn]] void ErrReraise(const platform::ErrObject& ErrObj, const std::string& SourcePrefix,
+                                 const std::string& PostDescr = "") const;
+    void ErrSave(const platform::ErrObject& ErrObj) const;
+    std::shared_ptr<platform::ErrObject> ErrLoad() const;
+    void ErrMsgBox(platform::ErrObject& ErrObj, const std::string& SourcePrefix) const;
+    void ErrToDll(const platform::ErrObject& ErrObj) const;
+    std::shared_ptr<platform::ErrObject> ErrOfDll() const;
+
+    // --- System exceptions ---
+    int32_t MinorOMGVMCID() const { return zembra::MinorOMGVMCID; }
+    int32_t CompletedYES() const { return zembra::CompletedYES; }
+    int32_t CompletedNO() const { return zembra::CompletedNO; }
+    int32_t CompletedMAYBE() const { return zembra::CompletedMAYBE; }
+
+#define ZEMBRA_SYSEX_PROPERTY(NAME, MEMBER, ITF) \
+    int32_t ITF_E_##NAME##_NO() const { return ITF; }
+    ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_SYSEX_PROPERTY)
+#undef ZEMBRA_SYSEX_PROPERTY
+
+#define ZEMBRA_SYSEX_RAISE(NAME, MEMBER, ITF) \
+    [[noreturn]] void raise##MEMBER(int32_t minor, int32_t completed, const std::string& PostDescr = "") const;
+    ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_SYSEX_RAISE)
+#undef ZEMBRA_SYSEX_RAISE
+
+    bool ErrIsSystemEx() const;
+};
+
+}  // namespace zembra

@@ -1,0 +1,118 @@
+#include "orb/foundation/mZembra.h"
+
+#include <array>
+#include <cstdio>
+
+#include "orb/foundation/cZembra.h"
+#include "orb/platform/OrbError.h"
+
+namespace zembra::mZembra {
+namespace {
+
+struct ErrSaveEntry {
+    int32_t Number = 0;
+    std::string Description;
+    std::string Source;
+};
+
+// The module's state: one per process.
+struct ModuleState {
+    std::array<ErrSaveEntry, 10> aErrSave;
+    int32_t lErrIdx = 0;
+    std::shared_ptr<cZembra> oZembra;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+void pushCurrent(std::string_view source) {
+    auto& s = state();
+    const auto& cur = platform::currentError();
+    if (cur.Number == 0) raiseOrbErr(kErrCheck, "Err.Number = 0", source);
+    if (s.lErrIdx > static_cast<int32_t>(s.aErrSave.size()) - 1) {
+        s.lErrIdx = 0;
+        raiseOrbErr(kErrCheck, "lErrIdx > " + std::to_string(s.aErrSave.size() - 1), source);
+    }
+    s.aErrSave[static_cast<size_t>(s.lErrIdx)] = {cur.Number, cur.Description, cur.Source};
+    ++s.lErrIdx;
+}
+
+// Drops the top entry; raises (leaving the stack empty) when there is none.
+void popIndex(std::string_view source) {
+    auto& s = state();
+    if (--s.lErrIdx < 0) {
+        s.lErrIdx = 0;
+        raiseOrbErr(kErrCheck, "lErrIdx < 0", source);
+    }
+}
+
+}  // namespace
+
+const std::shared_ptr<cZembra>& getZembra() {
+    auto& z = state().oZembra;
+    if (!z) z = std::make_shared<cZembra>();
+    return z;
+}
+
+void raiseOrbErr(int32_t Number, std::string_view Description, std::string_view Source) {
+    platform::raise(Number | kLibraryBits, std::string(Description), std::string(Source));
+}
+
+platform::ErrorRecord reraised(const platform::ErrorRecord& rec, std::string_view SourcePrefix,
+                               std::string_view PostDescr) {
+    platform::ErrorRecord out;
+    if (isLibraryError(rec.Number)) {
+        out.Number = rec.Number;
+        out.Source = joinSource(SourcePrefix, rec.Source);
+    } else {
+        out.Number = rec.Number | kLibraryBits;
+        out.Source = std::string(SourcePrefix);
+    }
+    out.Description = rec.Description;
+    if (!PostDescr.empty()) {
+        out.Description += ", ";
+        out.Description += PostDescr;
+    }
+    return out;
+}
+
+void reraiseErr(std::string_view SourcePrefix, std::string_view PostDescr) {
+    platform::raise(reraised(platform::currentError(), SourcePrefix, PostDescr));
+}
+
+void adoptCaughtError() { platform::currentError() = platform::recordOfCurrentException(); }
+
+void ErrSave() { pushCurrent("ErrSave"); }
+
+void ErrLoad() {
+    popIndex("ErrLoad");
+    const auto& e = state().aErrSave[static_cast<size_t>(state().lErrIdx)];
+    platform::currentError() = {e.Number, e.Source, e.Description};
+}
+
+void ErrReplace() {
+    popIndex("ErrReplace");
+    ErrSave();
+}
+
+int32_t errStackDepth() { return state().lErrIdx; }
+
+std::string errNumberText(int32_t number) {
+    if (!isLibraryError(number)) return std::to_string(number);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", static_cast<uint32_t>(number));
+    return buf;
+}
+
+std::string joinSource(std::string_view prefix, std::string_view source) {
+    std::string out(prefix);
+    if (!source.empty()) {
+        out += ':';
+        out += source;
+    }
+    return out;
+}
+
+}  // namespace zembra::mZembra

@@ -1,0 +1,41 @@
+#pragma once
+// Base of every public class: objects are shared, made with std::make_shared, and know the name
+// of their class as the library shows it. Interfaces derive from it virtually so that a class may
+// implement several of them and still be one object.
+
+#include <memory>
+#include <string_view>
+
+namespace zembra::platform {
+
+class AutomationObject : public std::enable_shared_from_this<AutomationObject> {
+public:
+    virtual ~AutomationObject() = default;
+    virtual std::string_view className() const = 0;
+
+protected:
+    AutomationObject() = default;
+    AutomationObject(const AutomationObject&) = default;
+    AutomationObject& operator=(const AutomationObject&) = default;
+
+    // This object as a shared pointer of one of its own types.
+    template <class T>
+    std::shared_ptr<T> selfAs() {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
+};
+
+// Dereferences a shared object, raising "object not set" (91) for the empty pointer.
+template <class T>
+T& deref(const std::shared_ptr<T>& p);
+
+}  // namespace zembra::platform
+
+#include "orb/platform/ErrNumbers.h"
+#include "orb/platform/OrbError.h"
+
+template <class T>
+T& zembra::platform::deref(const std::shared_ptr<T>& p) {
+    if (!p) raisePlatform(errObjectNotSet);
+    return *p;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Text conversions. The library's text is UTF-8; narrow strings on the wire are ISO 8859-1
+// (each octet the character of the same value); wide strings are UTF-16 code units. An unpaired
+// surrogate survives UTF-16 -> UTF-8 -> UTF-16 as its three-octet form.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zembra::platform {
+
+// ISO 8859-1 octets to UTF-8 (lossless).
+std::string latin1ToUtf8(std::string_view latin1);
+// UTF-8 to ISO 8859-1 octets; a character above U+00FF, or an invalid sequence, becomes '?'.
+std::string utf8ToLatin1(std::string_view utf8);
+// Appends the ISO 8859-1 form of utf8 to out.
+void appendLatin1(std::string& out, std::string_view utf8);
+// True when every octet is below 0x80, so both forms are the same octets.
+bool isAscii(std::string_view s);
+
+// UTF-8 to UTF-16 units; an invalid octet becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+// UTF-16 units to UTF-8; pairs become one character, unpaired surrogates keep their own form.
+std::string utf16ToUtf8(std::u16string_view utf16);
+// Number of UTF-16 units of the text's wide form: the platform's length of a text.
+int32_t utf16Length(std::string_view utf8);
+
+// Decodes one character at pos (advancing it); surrogate code points are accepted as themselves.
+// Returns U+FFFD for an invalid sequence, consuming one octet.
+char32_t decodeUtf8(std::string_view s, size_t& pos);
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace zembra::platform

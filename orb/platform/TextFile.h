@@ -1,0 +1,15 @@
+#pragma once
+// Files, opened and closed per use. A failure raises the platform's file error (53 not found,
+// 76 path not found, 75 access, 61 disk full, 57 device I/O); nothing fails silently.
+
+#include <string>
+#include <string_view>
+
+namespace zembra::platform {
+
+// Appends the octets to the file, creating it when it does not exist.
+void appendToFile(const std::string& path, std::string_view octets);
+// The whole file's octets.
+std::string readWholeFile(const std::string& path);
+
+}  // namespace zembra::platform

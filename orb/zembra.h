@@ -1,0 +1,7 @@
+#pragma once
+// Every public class of the library, for client programs.
+
+#include "orb/foundation/cZembra.h"
+#include "orb/foundation/SystemExceptionTable.h"
+#include "orb/platform/ErrObject.h"
+#include "orb/platform/Variant.h"

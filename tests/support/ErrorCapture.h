@@ -1,0 +1,36 @@
+#pragma once
+// Test helpers: run code that should fail and look at what it raised.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "orb/platform/OrbError.h"
+
+namespace zembra::testing {
+
+// The record raised by f, or nullopt when f returned. Checks that the raise also set the
+// current error.
+inline std::optional<platform::ErrorRecord> raisedBy(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::OrbError& e) {
+        EXPECT_EQ(platform::currentError(), e.record()) << "a raise must also set the current error";
+        return e.record();
+    } catch (...) {
+        ADD_FAILURE() << "a foreign exception escaped";
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Raises a record and catches it, leaving it as the current error.
+inline void makeCurrent(platform::ErrorRecord rec) {
+    try {
+        platform::raise(std::move(rec));
+    } catch (const platform::OrbError&) {
+    }
+}
+
+}  // namespace zembra::testing
