@@ -1,6 +1,10 @@
 #pragma once
 // Every public class of the library, for client programs.
 
+#include "orb/foundation/cOrbException.h"
+#include "orb/foundation/cOrbInvalidName.h"
+#include "orb/foundation/cOrbTypeCodeBadKind.h"
+#include "orb/foundation/cOrbTypeCodeBounds.h"
 #include "orb/foundation/cZembra.h"
 #include "orb/foundation/SystemExceptionTable.h"
 #include "orb/platform/ErrObject.h"

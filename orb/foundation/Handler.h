@@ -1,7 +1,9 @@
 #pragma once
 // The handler patterns: a procedure with a label runs its body under one of these, so that a
-// failure leaves it with the label put in front of the error's Source.
+// failure leaves it with the label put in front of the error's Source, or is written to the log
+// where one failing step must not stop the rest.
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -36,6 +38,22 @@ decltype(auto) labeled(std::string_view label, Body&& body, Cleanup&& cleanup) {
         mZembra::ErrLoad();
         mZembra::reraiseErr(label);
     }
+}
+
+// Log and go on: a failure of the body is written as an "Error: " line under the label to logFile
+// (nothing is written when logFile is empty) and cleared; the caller goes on with its next step.
+// Returns whether the body completed. A log file that cannot be written is not swallowed: its
+// file error reaches the caller.
+template <class Body>
+bool logAndGoOn(const std::string& logFile, std::string_view label, Body&& body) {
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (...) {
+        mZembra::adoptCaughtError();
+    }
+    mZembra::writeLogErr(logFile, label);
+    return false;
 }
 
 }  // namespace zembra

@@ -6,6 +6,20 @@
 
 namespace zembra {
 
+void cZembra::logException(const std::string& sLogFile, const std::shared_ptr<cOrbException>& oUserEx) const {
+    mZembra::writeLogException(sLogFile, oUserEx);
+}
+
+void cZembra::logErr(const std::string& sLogFile, const platform::ErrObject& ErrObj,
+                     const std::string& SourcePrefix) const {
+    ErrToDll(ErrObj);
+    mZembra::writeLogErr(sLogFile, SourcePrefix);
+}
+
+void cZembra::logMsg(const std::string& sLogFile, const std::string& sMsg) const {
+    mZembra::writeLogMsg(sLogFile, sMsg);
+}
+
 void cZembra::ErrRaise(int32_t Number, const std::string& Description, const std::string& Source) const {
     mZembra::raiseOrbErr(Number, Description, Source);
 }
@@ -46,6 +60,12 @@ std::shared_ptr<platform::ErrObject> cZembra::ErrOfDll() const { return platform
 ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_SYSEX_RAISE_DEF)
 #undef ZEMBRA_SYSEX_RAISE_DEF
 
+void cZembra::raiseUserEx(const std::shared_ptr<cOrbException>& oEx) const { mZembra::raiseUserException(oEx); }
+
+std::shared_ptr<cOrbException> cZembra::getException() const { return mZembra::takeUserException(); }
+
 bool cZembra::ErrIsSystemEx() const { return mZembra::isCorbaSystemError(); }
+
+bool cZembra::ErrIsUserEx() const { return mZembra::isCorbaUserError(); }
 
 }  // namespace zembra

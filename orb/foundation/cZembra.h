@@ -12,9 +12,17 @@
 
 namespace zembra {
 
+class cOrbException;
+
 class cZembra : public platform::AutomationObject {
 public:
     std::string_view className() const override { return "cZembra"; }
+
+    // --- Log file ---
+    void logException(const std::string& sLogFile, const std::shared_ptr<cOrbException>& oUserEx) const;
+    // Copies ErrObj into the current error (refusing an empty one), then writes and clears it.
+    void logErr(const std::string& sLogFile, const platform::ErrObject& ErrObj, const std::string& SourcePrefix) const;
+    void logMsg(const std::string& sLogFile, const std::string& sMsg) const;
 
     // --- Error model ---
     [[noreturn]] void ErrRaise(int32_t Number, const std::string& Description, const std::string& Source = "") const;
@@ -42,7 +50,13 @@ public:
     ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_SYSEX_RAISE)
 #undef ZEMBRA_SYSEX_RAISE
 
+    // --- User exceptions ---
+    [[noreturn]] void raiseUserEx(const std::shared_ptr<cOrbException>& oEx) const;
+    // The pending user exception (or null); empties the slot and clears the current error.
+    std::shared_ptr<cOrbException> getException() const;
+
     bool ErrIsSystemEx() const;
+    bool ErrIsUserEx() const;
 };
 
 }  // namespace zembra

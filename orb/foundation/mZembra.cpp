@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cZembra.h"
 #include "orb/platform/OrbError.h"
 
@@ -20,6 +21,8 @@ struct ModuleState {
     std::array<ErrSaveEntry, 10> aErrSave;
     int32_t lErrIdx = 0;
     std::shared_ptr<cZembra> oZembra;
+    // The pending user exception, or null.
+    std::shared_ptr<cOrbException> oUserEx;
 };
 
 ModuleState& state() {
@@ -99,6 +102,11 @@ void ErrReplace() {
 
 int32_t errStackDepth() { return state().lErrIdx; }
 
+bool currentErrorHas(int32_t bits, std::string_view marker) {
+    const auto& e = platform::currentError();
+    return (e.Number & bits) == bits && e.Description.find(marker) != std::string::npos;
+}
+
 std::string errNumberText(int32_t number) {
     if (!isLibraryError(number)) return std::to_string(number);
     char buf[16];
@@ -113,6 +121,23 @@ std::string joinSource(std::string_view prefix, std::string_view source) {
         out += source;
     }
     return out;
+}
+
+void raiseUserException(const std::shared_ptr<cOrbException>& oEx) {
+    state().oUserEx = oEx;
+    const auto& ex = platform::deref(oEx);
+    raiseOrbErr(kUserExNumber, ex.Description(), ex.Source());
+}
+
+std::shared_ptr<cOrbException> takeUserException() {
+    auto ex = std::move(state().oUserEx);
+    state().oUserEx.reset();
+    platform::clearCurrentError();
+    return ex;
+}
+
+bool isCorbaUserError() {
+    return currentErrorHas(static_cast<int32_t>(0x800402F0u), "CORBA User Exception:");
 }
 
 }  // namespace zembra::mZembra

@@ -1,18 +1,22 @@
 #pragma once
-// The process-wide module: the error model and its stack, system exceptions, and (as the library
-// grows) the ORB slot, user exceptions, the log writers, escaping and the naming client.
-// Its state lives in mZembra.cpp only.
+// The process-wide module: the error model and its stack, system and user exceptions, the log
+// writers, object-key escaping and repository ids, and (as the library grows) the ORB slot and
+// the naming client. Its state lives in mZembra.cpp only.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orb/foundation/SystemExceptionTable.h"
 #include "orb/platform/ErrorRecord.h"
 
 namespace zembra {
 class cZembra;
+class cOrbException;
+class cOrbValueBase;
 }
 
 namespace zembra::mZembra {
@@ -42,6 +46,8 @@ void ErrLoad();
 void ErrReplace();
 // Entries held on the error stack.
 int32_t errStackDepth();
+// Whether the current error's Number carries all of bits and its Description holds marker.
+bool currentErrorHas(int32_t bits, std::string_view marker);
 
 // "0x80040201" for a library number, signed decimal otherwise.
 std::string errNumberText(int32_t number);
@@ -60,5 +66,61 @@ int32_t sysExIdToNo(std::string_view Id);
 bool isCorbaSystemError();
 // The error number of a system exception with that completion.
 int32_t sysExNumber(int32_t ItfNo, int32_t Completed);
+
+// --- User exceptions ---
+
+// The error number of a raised user exception.
+inline constexpr int32_t kUserExNumber = static_cast<int32_t>(0x800402FFu);
+// Keeps oEx as the pending user exception (dropping one still pending) and raises its error.
+[[noreturn]] void raiseUserException(const std::shared_ptr<cOrbException>& oEx);
+// Hands the pending user exception back (or null), empties the slot and clears the current error.
+std::shared_ptr<cOrbException> takeUserException();
+// Whether the current error is a user exception.
+bool isCorbaUserError();
+
+// --- Log file ---
+// Each line is appended by opening, writing and closing the file; an empty file name writes
+// nothing. A file that cannot be written raises the platform's file error.
+
+void writeLogMsg(const std::string& LogFile, std::string_view text);
+// The line of the current error; clears the current error, also when LogFile is empty.
+void writeLogErr(const std::string& LogFile, std::string_view SourcePrefix);
+void writeLogException(const std::string& LogFile, const std::shared_ptr<cOrbException>& oEx);
+// The current UTC time as "2004-01-05 01:02:03".
+std::string logTimeStamp();
+// n in decimal, with a "0" in front when n is 9 or less.
+std::string twoDigits(int16_t n);
+
+// --- Object keys and repository ids ---
+
+// The characters besides letters and digits that stay themselves in an escaped object key.
+inline constexpr std::string_view kObjKeyKept = ";/:?@&=+$,-_!~*'()";
+// Letters and digits stay, octets in kObjKeyKept stay, every other octet becomes "%" and two
+// upper-case hexadecimal digits.
+std::string escapeObjKey(std::span<const uint8_t> key);
+// The same escaping with any set of kept characters.
+std::string escapeBytes(std::span<const uint8_t> bytes, std::string_view kept);
+// The octets an escaped text stands for. Lenient: lower-case digits and unescaped characters are
+// accepted; a malformed escape gives the value of the hexadecimal digits read, or 0.
+std::vector<uint8_t> unescapeToBytes(std::string_view text);
+// The text an escaped text stands for, each escape giving the ISO 8859-1 character of its value.
+std::string unescapeToStr(std::string_view text);
+
+// Equal ids match; unless exactOnly, two RMI ids match when their class parts agree (their hash
+// codes and serial version ids may differ).
+bool repIdMatches(std::string_view id1, std::string_view id2, bool exactOnly);
+// Whether one of the value's base or supported ids (getIds from item 1 on) matches id.
+bool valueSupportsRepId(std::string_view id, const std::shared_ptr<cOrbValueBase>& oValue, bool exactOnly);
+// The walk behind valueSupportsRepId over any list of ids: getIds(1), getIds(2), ... up to the
+// first empty id.
+template <class GetIds>
+bool idsSupportRepId(std::string_view id, GetIds&& getIds, bool exactOnly) {
+    for (int32_t item = 1; item < INT32_MAX; ++item) {
+        const std::string other = getIds(item);
+        if (other.empty()) return false;
+        if (repIdMatches(id, other, exactOnly)) return true;
+    }
+    return false;
+}
 
 }  // namespace zembra::mZembra

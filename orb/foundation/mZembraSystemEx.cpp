@@ -58,9 +58,7 @@ int32_t sysExIdToNo(std::string_view Id) {
 }
 
 bool isCorbaSystemError() {
-    const auto& e = platform::currentError();
-    constexpr auto bits = static_cast<int32_t>(0x80040200u);
-    return (e.Number & bits) == bits && e.Description.find("CORBA System Exception:") != std::string::npos;
+    return currentErrorHas(static_cast<int32_t>(0x80040200u), "CORBA System Exception:");
 }
 
 }  // namespace mZembra

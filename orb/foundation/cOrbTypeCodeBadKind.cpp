@@ -1,0 +1,8 @@
+#include "orb/foundation/cOrbTypeCodeBadKind.h"
+
+namespace zembra {
+
+cOrbTypeCodeBadKind::cOrbTypeCodeBadKind()
+    : StandardUserException({kRepoId, "cOrbTypeCodeBadKind", "BadKind.read", "BadKind.write"}) {}
+
+}  // namespace zembra
