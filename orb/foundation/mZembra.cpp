@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cZembra.h"
@@ -130,8 +131,7 @@ void raiseUserException(const std::shared_ptr<cOrbException>& oEx) {
 }
 
 std::shared_ptr<cOrbException> takeUserException() {
-    auto ex = std::move(state().oUserEx);
-    state().oUserEx.reset();
+    auto ex = std::exchange(state().oUserEx, nullptr);
     platform::clearCurrentError();
     return ex;
 }

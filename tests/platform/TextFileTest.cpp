@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
 
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "tests/support/TempDir.h"
 
 using namespace zembra::platform;
-namespace fs = std::filesystem;
+using zembra::testing::TempDir;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "zembra-file-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 int32_t failureOf(const std::function<void()>& f) {
     try {
