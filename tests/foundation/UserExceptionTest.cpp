@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {kUserExNumber, "Client", "CORBA User Exception: [IDL:x/Y:1.0], Y"}},
         RaiseCase{"Application", [] { return std::make_shared<AccountLocked>("4711"); },
-                  {kUserExNumber, "Bank", "CORBA User Exception: [IDL:bank/AccountLocked:1.0], AccountLocked, account 4711"}}));
+                  {kUserExNumber, "Bank",
+                   "CORBA User Exception: [IDL:bank/AccountLocked:1.0], AccountLocked, account 4711"}}));
 
 TEST(UserExceptionSlot, ASecondRaiseReplacesThePendingOne) {
     cZembra z;
