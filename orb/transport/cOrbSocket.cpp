@@ -15,7 +15,6 @@ namespace zembra {
 namespace {
 
 using mZembra::raiseOrbErr;
-using platform::SockResult;
 
 constexpr int32_t kListenBacklog = 20;
 
@@ -78,7 +77,8 @@ void cOrbSocket::openSocket(const std::string& HostPort, const std::string& Defa
             auto handle = platform::TcpHandle::open();
             if (!handle.ok())
                 raiseOrbErr(handle.error,
-                            handle.error == platform::wsaNotInitialised ? "WSA not initialised" : "socket() failed", {});
+                            handle.error == platform::wsaNotInitialised ? "WSA not initialised" : "socket() failed",
+                            {});
             lSocketFd_ = std::move(handle.value);
 
             std::string host = HostPort;
@@ -198,7 +198,8 @@ std::string cOrbSocket::recvString() {
     return labeled("recvString", [&] {
         std::vector<uint8_t> buffer(1);
         int32_t n = recvBufall(buffer);
-        return platform::latin1ToUtf8(std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)));
+        return platform::latin1ToUtf8(
+            std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)));
     });
 }
 
@@ -212,8 +213,8 @@ void cOrbSocket::initBind(const std::string& Host, const std::string& Port) {
                     raiseOrbErr(code, "bind(" + Port + ") failed", {});
             }
             if (int32_t code = lSocketFd_.bind(sockAddr_); code != 0)
-                raiseOrbErr(code, code == platform::wsaAddrInUse ? "address in use: " + Port : "bind(" + Port + ") failed",
-                            {});
+                raiseOrbErr(
+                    code, code == platform::wsaAddrInUse ? "address in use: " + Port : "bind(" + Port + ") failed", {});
             auto bound = lSocketFd_.localAddress();
             if (!bound.ok()) raiseOrbErr(bound.error, "getsockname() failed", {});
             sockAddr_ = bound.value;
@@ -274,7 +275,8 @@ uint16_t cOrbSocket::inet_p2n(const std::string& text) {
         if (text.empty()) raiseOrbErr(1, "Portnumber is missing", {});
         auto value = portNumber(text);
         if (!value) raiseOrbErr(platform::errOverflow, "Portnumber " + text + " is invalid", {});
-        if (*value < 0 || *value > 65535) raiseOrbErr(platform::errOverflow, "Portnumber " + text + " is out of range", {});
+        if (*value < 0 || *value > 65535)
+            raiseOrbErr(platform::errOverflow, "Portnumber " + text + " is out of range", {});
         return static_cast<uint16_t>(*value);
     });
 }

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
-
 namespace zembra::testing {
 
 class SignalDuring {

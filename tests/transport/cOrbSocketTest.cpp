@@ -135,13 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NoPortAtAll", "127.0.0.1", "", "", "", {kLib | 1, "openSocket", "127.0.0.1, Port missing"}},
         TextCase{"PortAboveRange", "127.0.0.1:65536", "", "", "",
                  {kLib | 6, "openSocket:inet_p2n", "Portnumber 65536 is out of range"}},
-        TextCase{"NegativePort", "h:-1", "", "", "", {kLib | 6, "openSocket:inet_p2n", "Portnumber -1 is out of range"}},
+        TextCase{"NegativePort", "h:-1", "", "", "",
+                 {kLib | 6, "openSocket:inet_p2n", "Portnumber -1 is out of range"}},
         TextCase{"PortNotANumber", "127.0.0.1:abc", "", "", "",
                  {kLib | 6, "openSocket:inet_p2n", "Portnumber abc is invalid"}},
         TextCase{"PortBeyond32Bits", "127.0.0.1:99999999999", "", "", "",
                  {kLib | 6, "openSocket:inet_p2n", "Portnumber 99999999999 is invalid"}},
-        TextCase{"SignAlone", "127.0.0.1:+", "", "", "", {kLib | 6, "openSocket:inet_p2n", "Portnumber + is invalid"}},
-        TextCase{"SecondColonInPort", "127.0.0.1:1:2", "", "", "", {kLib | 6, "openSocket:inet_p2n", "Portnumber 1:2 is invalid"}},
+        TextCase{"SignAlone", "127.0.0.1:+", "", "", "",
+                 {kLib | 6, "openSocket:inet_p2n", "Portnumber + is invalid"}},
+        TextCase{"SecondColonInPort", "127.0.0.1:1:2", "", "", "",
+                 {kLib | 6, "openSocket:inet_p2n", "Portnumber 1:2 is invalid"}},
         TextCase{"UnknownHost", "no..such..host:1", "", "", "",
                  {kTransientNo, "openSocket:inet_a2n", transient(99, "Unknown host no..such..host")}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -335,7 +338,8 @@ TEST(Socket, RecvBufferFailsWhenThePeerStopsHalfWay) {
     };
     const Case cases[] = {
         {"closes", [](RawSocket& p) { p.close(); }, {kLib | 1, "recvBuffer", "Connection closed"}},
-        {"resets", [](RawSocket& p) { p.resetClose(); }, {kLib | 10054, "recvBuffer", "Connection not accepted by Server"}},
+        {"resets", [](RawSocket& p) { p.resetClose(); },
+         {kLib | 10054, "recvBuffer", "Connection not accepted by Server"}},
         {"falls silent", [](RawSocket&) {}, {kLib | 10060, "recvBuffer", "recv(6) failed"}},
     };
     for (const auto& k : cases) {
