@@ -11,15 +11,22 @@
 
 namespace zembra {
 
-// Plain: re-raise with the label.
+// Plain, with a detail: re-raise with the label, the detail appended to the description after
+// ", " (an empty detail appends nothing).
 template <class Body>
-decltype(auto) labeled(std::string_view label, Body&& body) {
+decltype(auto) labeledDetail(std::string_view label, std::string_view detail, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (...) {
         mZembra::adoptCaughtError();
-        mZembra::reraiseErr(label);
+        mZembra::reraiseErr(label, detail);
     }
+}
+
+// Plain: re-raise with the label.
+template <class Body>
+decltype(auto) labeled(std::string_view label, Body&& body) {
+    return labeledDetail(label, {}, std::forward<Body>(body));
 }
 
 // With clean-up: the error is kept on the error stack while the clean-up runs (its own failures

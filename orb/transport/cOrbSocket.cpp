@@ -1,0 +1,309 @@
+#include "orb/transport/cOrbSocket.h"
+
+#include <charconv>
+#include <optional>
+
+#include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/platform/Deadline.h"
+#include "orb/platform/ErrNumbers.h"
+#include "orb/platform/SocketStartup.h"
+#include "orb/platform/Text.h"
+#include "orb/platform/WsaError.h"
+
+namespace zembra {
+namespace {
+
+using mZembra::raiseOrbErr;
+
+constexpr int32_t kListenBacklog = 20;
+
+// A port text as a number: an optional sign and decimal digits that fit 32 bits.
+std::optional<int32_t> portNumber(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || negative)) text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+[[noreturn]] void raiseTransient(int32_t minor, std::string_view detail) {
+    mZembra::raiseSys(SysEx::TRANSIENT, minor, CompletedNO, detail);
+}
+
+std::string connectFailureText(int32_t code) {
+    switch (code) {
+        case platform::wsaConnRefused: return "Connection refused";
+        case platform::wsaHostUnreach: return "Host unreached";
+        case platform::wsaTimedOut: return "Connection timed out";
+        default: return "Connection failed (" + std::to_string(code) + ")";
+    }
+}
+
+}  // namespace
+
+cOrbSocket::cOrbSocket() { platform::wsaStartup(); }
+
+cOrbSocket::~cOrbSocket() {
+    closeQuietly();
+    // A destructor cannot raise: a failed clean-up is dropped.
+    if (!bTermAll_) {
+        (void)platform::wsaCleanup();
+        return;
+    }
+    while (platform::wsaCleanup() == 0) {
+    }
+}
+
+void cOrbSocket::initTermAll(bool bNewTermAll) { bTermAll_ = bNewTermAll; }
+
+std::string cOrbSocket::getHostName(bool dotStyle) {
+    return labeled("getHostName", [&] {
+        auto name = platform::localHostName();
+        if (!name.ok()) raiseOrbErr(name.error, "gethostname() failed", {});
+        return dotStyle ? inet_n2a(inet_a2n(name.value)) : name.value;
+    });
+}
+
+void cOrbSocket::openSocket(const std::string& HostPort, const std::string& DefaultPort) {
+    labeled(
+        "openSocket",
+        [&] {
+            if (isOpen()) raiseOrbErr(1, "Is already open", {});
+            auto handle = platform::TcpHandle::open();
+            if (!handle.ok())
+                raiseOrbErr(handle.error,
+                            handle.error == platform::wsaNotInitialised ? "WSA not initialised" : "socket() failed",
+                            {});
+            lSocketFd_ = std::move(handle.value);
+
+            std::string host = HostPort;
+            std::string portText = DefaultPort;
+            if (auto colon = HostPort.find(':'); colon != std::string::npos) {
+                host = HostPort.substr(0, colon);
+                portText = HostPort.substr(colon + 1);
+            } else if (DefaultPort.empty()) {
+                raiseOrbErr(1, HostPort + ", Port missing", {});
+            }
+            uint16_t port = inet_p2n(portText);
+            sockAddr_ = {host.empty() ? 0 : inet_a2n(host), port};
+            bOutgoing_ = bListen_ = bIncoming_ = false;
+        },
+        [&] { closeQuietly(); });
+}
+
+bool cOrbSocket::isOpen() const { return lSocketFd_.isOpen(); }
+
+void cOrbSocket::closeSocket() {
+    labeled("Socket.close", [&] {
+        if (!isOpen()) raiseOrbErr(1, "Is already closed", {});
+        int32_t code = lSocketFd_.close();
+        if (code != 0)
+            raiseOrbErr(code, code == platform::wsaNotSock ? "fd is not a socket" : "closesocket() failed", {});
+    });
+}
+
+int32_t cOrbSocket::socketFd() const { return lSocketFd_.fd(); }
+
+std::string cOrbSocket::socketHost() const { return inet_n2a(sockAddr_.ip); }
+
+std::string cOrbSocket::socketPort() const { return std::to_string(sockAddr_.port); }
+
+void cOrbSocket::connectSocket() {
+    labeledDetail("Socket.connect", socketHost() + ":" + socketPort(), [&] {
+        int32_t code = lSocketFd_.connect(sockAddr_, connectDeadlineMs_);
+        if (code != 0) raiseTransient(0, connectFailureText(code));
+        bOutgoing_ = true;
+    });
+}
+
+void cOrbSocket::initConnect(const std::string& HostPort, const std::string& DefaultPort) {
+    labeled(
+        "Socket.initConnect",
+        [&] {
+            openSocket(HostPort, DefaultPort);
+            connectSocket();
+        },
+        [&] { closeQuietly(); });
+}
+
+bool cOrbSocket::isOutgoing() const { return bOutgoing_; }
+
+void cOrbSocket::termConnect() { closeInRole("termConnect", bOutgoing_); }
+
+void cOrbSocket::sendBuffer(std::span<const uint8_t> buffer, int32_t bufLen) {
+    labeled("sendBuffer", [&] {
+        if (bufLen < 0) platform::raisePlatform(platform::errInvalidCall);
+        if (static_cast<size_t>(bufLen) > buffer.size()) raiseOrbErr(1, "buffer to small", {});
+        int32_t code = lSocketFd_.sendAll(buffer.first(static_cast<size_t>(bufLen)), sendDeadlineMs_);
+        if (code == platform::wsaConnAborted) raiseTransient(0, "Connection has been aborted");
+        if (code == platform::wsaConnReset) raiseTransient(0, "Connection has been closed");
+        if (code != 0) raiseOrbErr(code, "send() failed", {});
+    });
+}
+
+void cOrbSocket::sendString(const std::string& str) {
+    labeled("sendString", [&] {
+        std::string octets = platform::utf8ToLatin1(str);
+        std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(octets.data()), octets.size());
+        int32_t code = lSocketFd_.sendAll(data, sendDeadlineMs_);
+        if (code != 0) raiseOrbErr(code, "sendstr() failed", {});
+    });
+}
+
+void cOrbSocket::recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
+    labeled("recvBuffer", [&] {
+        if (static_cast<int64_t>(buffer.size()) < int64_t{bufOff} + bufLen) raiseOrbErr(1, "buffer to small", {});
+        if (bufOff < 0) platform::raisePlatform(platform::errSubscript);
+        platform::Deadline deadline(recvDeadlineMs_);
+        while (bufLen > 0) {
+            auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)),
+                                           deadline.remainingMs());
+            if (got.error == platform::wsaShutdown) raiseOrbErr(got.error, "Connection closed by Server", {});
+            if (got.error == platform::wsaConnReset) raiseOrbErr(got.error, "Connection not accepted by Server", {});
+            if (got.error != 0) raiseOrbErr(got.error, "recv(" + std::to_string(bufLen) + ") failed", {});
+            if (got.value == 0) raiseOrbErr(1, "Connection closed", {});
+            bufOff += static_cast<int32_t>(got.value);
+            bufLen -= static_cast<int32_t>(got.value);
+        }
+    });
+}
+
+int32_t cOrbSocket::recvCurrentLen() {
+    return labeled("recvCurrentLen", [&] {
+        auto n = lSocketFd_.bytesAvailable();
+        if (!n.ok()) raiseOrbErr(n.error, "ioctl() failed", {});
+        return n.value;
+    });
+}
+
+int32_t cOrbSocket::recvBufall(std::vector<uint8_t>& buffer) {
+    return labeled("recvBufall", [&] {
+        // An empty receive reports a failure the socket holds (a reset) before anything is read.
+        if (auto probe = lSocketFd_.recvSome({}, -1); !probe.ok()) raiseOrbErr(probe.error, "recv(0) failed", {});
+        int32_t n = recvCurrentLen();
+        if (n == 0) return int32_t{0};
+        if (buffer.size() < static_cast<size_t>(n)) buffer.assign(static_cast<size_t>(n), 0);
+        auto got = lSocketFd_.recvSome(std::span(buffer).first(static_cast<size_t>(n)), -1);
+        if (!got.ok()) raiseOrbErr(got.error, "recv(-1) failed", {});
+        return static_cast<int32_t>(got.value);
+    });
+}
+
+std::string cOrbSocket::recvString() {
+    return labeled("recvString", [&] {
+        std::vector<uint8_t> buffer(1);
+        int32_t n = recvBufall(buffer);
+        return platform::latin1ToUtf8(
+            std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)));
+    });
+}
+
+void cOrbSocket::initBind(const std::string& Host, const std::string& Port) {
+    labeled(
+        "Socket.Bind",
+        [&] {
+            openSocket(Host, Port);
+            if (Port.starts_with('+')) {
+                if (int32_t code = lSocketFd_.setReuseAddress(); code != 0)
+                    raiseOrbErr(code, "bind(" + Port + ") failed", {});
+            }
+            if (int32_t code = lSocketFd_.bind(sockAddr_); code != 0)
+                raiseOrbErr(
+                    code, code == platform::wsaAddrInUse ? "address in use: " + Port : "bind(" + Port + ") failed", {});
+            auto bound = lSocketFd_.localAddress();
+            if (!bound.ok()) raiseOrbErr(bound.error, "getsockname() failed", {});
+            sockAddr_ = bound.value;
+        },
+        [&] { closeQuietly(); });
+}
+
+void cOrbSocket::startListen() {
+    labeled(
+        "startListen",
+        [&] {
+            if (int32_t code = lSocketFd_.listen(kListenBacklog); code != 0) raiseOrbErr(code, "listen() failed", {});
+            bListen_ = true;
+        },
+        [&] { closeQuietly(); });
+}
+
+bool cOrbSocket::isListen() const { return bListen_; }
+
+void cOrbSocket::termBind() { closeInRole("termBind", bListen_); }
+
+void cOrbSocket::initAccept(const std::shared_ptr<cOrbSocket>& oSocket) {
+    labeled(
+        "Socket.Accept",
+        [&] {
+            // Accepting into an open object would lose its descriptor.
+            if (isOpen()) raiseOrbErr(1, "Is already open", {});
+            const cOrbSocket& listener = platform::deref(oSocket);
+            platform::InetAddress peer;
+            auto accepted = listener.lSocketFd_.accept(peer);
+            if (!accepted.ok()) raiseOrbErr(accepted.error, "accept() failed", {});
+            lSocketFd_ = std::move(accepted.value);
+            sockAddr_ = peer;
+            bOutgoing_ = bListen_ = false;
+            bIncoming_ = true;
+        },
+        [&] { closeQuietly(); });
+}
+
+bool cOrbSocket::isIncoming() const { return bIncoming_; }
+
+void cOrbSocket::termAccept() { closeInRole("termAccept", bIncoming_); }
+
+bool cOrbSocket::recvWait(int32_t lMilliSec) {
+    return labeled("recvWait", [&] {
+        auto ready = lSocketFd_.waitReadable(lMilliSec);
+        if (!ready.ok())
+            mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE, "select() failed, " + std::to_string(ready.error));
+        if (ready.value == platform::Readiness::Exceptional)
+            mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE,
+                              "select() exception, " + std::to_string(lSocketFd_.pendingError()));
+        return ready.value == platform::Readiness::Readable;
+    });
+}
+
+uint16_t cOrbSocket::inet_p2n(const std::string& text) {
+    return labeled("inet_p2n", [&] {
+        if (text.empty()) raiseOrbErr(1, "Portnumber is missing", {});
+        auto value = portNumber(text);
+        if (!value) raiseOrbErr(platform::errOverflow, "Portnumber " + text + " is invalid", {});
+        if (*value < 0 || *value > 65535)
+            raiseOrbErr(platform::errOverflow, "Portnumber " + text + " is out of range", {});
+        return static_cast<uint16_t>(*value);
+    });
+}
+
+uint32_t cOrbSocket::inet_a2n(const std::string& text) {
+    return labeled("inet_a2n", [&] {
+        const std::string host = text.empty() ? "localhost" : text;
+        if (auto dotted = platform::parseDottedIpv4(host)) return *dotted;
+        auto resolved = platform::resolveIpv4(host);
+        if (resolved.error == platform::wsaHostNotFound) raiseTransient(99, "Unknown host " + host);
+        if (!resolved.ok()) raiseOrbErr(resolved.error, "gethostbyname(" + host + ")", {});
+        return resolved.value;
+    });
+}
+
+std::string cOrbSocket::inet_n2a(uint32_t addr) { return platform::dottedText(addr); }
+
+void cOrbSocket::closeQuietly() { (void)lSocketFd_.close(); }
+
+void cOrbSocket::closeInRole(std::string_view label, bool& role) {
+    labeled(
+        label,
+        [&] {
+            closeSocket();
+            role = false;
+        },
+        [&] { role = false; });
+}
+
+}  // namespace zembra

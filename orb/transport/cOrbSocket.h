@@ -1,0 +1,100 @@
+#pragma once
+// One blocking IPv4 TCP socket with its address (the peer after connecting or accepting, the
+// local address after binding) and its role: outgoing, listening or incoming. The connection
+// table, the listen point, the GIOP framing and the fetch of http:// URLs work through it.
+//
+// Failures of socket calls carry the Windows Sockets code as number (with the library bits:
+// address in use is 0x80042740); refused, unreachable and timed-out connects, aborted and reset
+// sends and unknown hosts are TRANSIENT system exceptions.
+//
+// Every object holds one socket start-up of the process; an object told initTermAll(true) drops
+// them all when it goes, after which other objects cannot open sockets (10093) until a new
+// object starts them up again.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orb/platform/AutomationObject.h"
+#include "orb/platform/InetAddress.h"
+#include "orb/platform/TcpHandle.h"
+
+namespace zembra {
+
+class cOrbSocket : public platform::AutomationObject {
+public:
+    // How long a connect, a send to a peer that does not read, and one recvBuffer call may block
+    // the ORB's only thread before they fail as timed out.
+    static constexpr int32_t kConnectDeadlineMs = 30000;
+    static constexpr int32_t kSendDeadlineMs = 30000;
+    static constexpr int32_t kRecvDeadlineMs = 30000;
+
+    cOrbSocket();
+    ~cOrbSocket() override;
+    cOrbSocket(const cOrbSocket&) = delete;
+    cOrbSocket& operator=(const cOrbSocket&) = delete;
+
+    std::string_view className() const override { return "cOrbSocket"; }
+
+    void initTermAll(bool bNewTermAll);
+    std::string getHostName(bool dotStyle);
+    void openSocket(const std::string& HostPort, const std::string& DefaultPort = "");
+    bool isOpen() const;
+    void closeSocket();
+    int32_t socketFd() const;
+    std::string socketHost() const;
+    std::string socketPort() const;
+    void connectSocket();
+    void initConnect(const std::string& HostPort, const std::string& DefaultPort = "");
+    bool isOutgoing() const;
+    void termConnect();
+    // Sends the first bufLen octets of buffer; a bufLen beyond the buffer is refused.
+    void sendBuffer(std::span<const uint8_t> buffer, int32_t bufLen);
+    void sendString(const std::string& str);
+    // Receives exactly bufLen octets into buffer from index bufOff.
+    void recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
+    int32_t recvCurrentLen();
+    int32_t recvBufall(std::vector<uint8_t>& buffer);
+    std::string recvString();
+    void initBind(const std::string& Host, const std::string& Port);
+    void startListen();
+    bool isListen() const;
+    void termBind();
+    void initAccept(const std::shared_ptr<cOrbSocket>& oSocket);
+    bool isIncoming() const;
+    void termAccept();
+    bool recvWait(int32_t lMilliSec);
+
+    // The deadlines of this object (milliseconds; negative for none), for tests and tuning.
+    int32_t ConnectDeadline() const { return connectDeadlineMs_; }
+    void ConnectDeadline(int32_t ms) { connectDeadlineMs_ = ms; }
+    int32_t SendDeadline() const { return sendDeadlineMs_; }
+    void SendDeadline(int32_t ms) { sendDeadlineMs_ = ms; }
+    int32_t RecvDeadline() const { return recvDeadlineMs_; }
+    void RecvDeadline(int32_t ms) { recvDeadlineMs_ = ms; }
+
+private:
+    uint16_t inet_p2n(const std::string& text);
+    uint32_t inet_a2n(const std::string& text);
+    static std::string inet_n2a(uint32_t addr);
+    // Closes an open socket, ignoring a failure: the clean-up of failed members.
+    void closeQuietly();
+    // closeSocket, then clears the role flag, also when closing failed.
+    void closeInRole(std::string_view label, bool& role);
+
+    bool bTermAll_ = false;
+    platform::TcpHandle lSocketFd_;
+    platform::InetAddress sockAddr_;
+    bool bOutgoing_ = false;
+    bool bListen_ = false;
+    bool bIncoming_ = false;
+
+    int32_t connectDeadlineMs_ = kConnectDeadlineMs;
+    int32_t sendDeadlineMs_ = kSendDeadlineMs;
+    int32_t recvDeadlineMs_ = kRecvDeadlineMs;
+};
+
+}  // namespace zembra
