@@ -69,25 +69,35 @@ void cOrbStream::destroy() {
 void cOrbStream::raiseSubscript() { platform::raisePlatform(platform::errSubscript); }
 void cOrbStream::raiseOverflow() { platform::raisePlatform(platform::errOverflow); }
 
-void cOrbStream::extendTo(int64_t needEnd) {
+void cOrbStream::failRead(int64_t at) {
+    moveTo(at);
+    raiseSubscript();
+}
+
+void cOrbStream::makeRoom(int64_t needEnd) {
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
     if (buffer_.empty()) raiseSubscript();
     auto capacity = static_cast<int64_t>(buffer_.size());
-    if (needEnd > capacity) {
-        // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
-        int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
-        if (grown > INT32_MAX) grown = INT32_MAX;
-        if (grown < needEnd) grown = needEnd;
-        auto size = static_cast<size_t>(grown);
-        if (bufEof_ == 0) {
-            std::vector<uint8_t>(size).swap(buffer_);
-        } else {
-            buffer_.reserve(size);  // exactly this much, not the vector's own growth
-            buffer_.resize(size);
-        }
+    // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
+    int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
+    if (grown > INT32_MAX) grown = INT32_MAX;
+    if (grown < needEnd) grown = needEnd;
+    auto size = static_cast<size_t>(grown);
+    if (bufEof_ == 0) {
+        std::vector<uint8_t>(size).swap(buffer_);
+    } else {
+        buffer_.reserve(size);  // exactly this much, not the vector's own growth
+        buffer_.resize(size);
     }
     bufEof_ = static_cast<int32_t>(needEnd);
+}
+
+void cOrbStream::writeEnsure(int32_t minSize) {
+    int64_t needEnd = int64_t{bufPos_} + minSize;
+    if (needEnd <= bufEof_) return;
+    if (needEnd > static_cast<int64_t>(buffer_.size())) makeRoom(needEnd);
+    else bufEof_ = static_cast<int32_t>(needEnd);
 }
 
 // --- Positions ---
@@ -110,7 +120,7 @@ void cOrbStream::readSkip(int32_t skiplen) {
 
 void cOrbStream::readAlign(int32_t algnVal) {
     requirePositive(algnVal);
-    alignRead(algnVal);
+    moveTo(alignedPos(algnVal));
 }
 
 void cOrbStream::writeAlign(int32_t algnVal) {
@@ -188,14 +198,6 @@ void cOrbStream::writeEncapClose() {
 
 // --- Octets ---
 
-uint8_t cOrbStream::readOctet() {
-    return labeled("readOctet", [&] { return readRaw<uint8_t>(); });
-}
-
-void cOrbStream::writeOctet(uint8_t wVal) {
-    labeled("writeOctet", [&] { writeRaw(wVal); });
-}
-
 void cOrbStream::checkReadLen(int32_t seqLen) const {
     if (seqLen < 0 || int64_t{bufPos_} + seqLen > bufEof_) raiseSeqLen(seqLen);
 }
@@ -215,8 +217,9 @@ void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
     // Checked before room is made, so a short array never grows the buffer.
     if (seqArr.size() < static_cast<size_t>(seqLen))
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
-    std::memcpy(writable(1, seqLen), seqArr.data(), static_cast<size_t>(seqLen));
-    bufPos_ += seqLen;
+    int32_t at = reserveAligned<1>(seqLen);
+    std::memcpy(buffer_.data() + at, seqArr.data(), static_cast<size_t>(seqLen));
+    bufPos_ = at + seqLen;
 }
 
 void cOrbStream::readOctets(std::span<uint8_t> seqArr, int32_t seqLen) {
@@ -266,10 +269,10 @@ void cOrbStream::writeStream(const std::shared_ptr<cOrbStream>& oIn, int32_t seq
         cOrbStream& in = platform::deref(oIn);
         int32_t from = in.takeOctets(seqLen);
         labeled("writeOctets", [&] {
-            uint8_t* to = writable(1, seqLen);
+            int32_t at = reserveAligned<1>(seqLen);
             // One move, straight from the other buffer; oIn may be this stream.
-            std::memmove(to, in.buffer_.data() + from, static_cast<size_t>(seqLen));
-            bufPos_ += seqLen;
+            std::memmove(buffer_.data() + at, in.buffer_.data() + from, static_cast<size_t>(seqLen));
+            bufPos_ = at + seqLen;
         });
     });
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orb/foundation/Handler.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
@@ -147,53 +148,75 @@ private:
     // The stream order is not the host order.
     bool swaps() const { return littleEndian_ != kHostLittle; }
 
-    // Moves the position to the next multiple of a from bufStart; padding is not checked.
-    void alignRead(int32_t a) {
-        int32_t r = (bufPos_ - bufStart_) % a;
-        if (r > 0) advanceRead(a - r);
+    // Positions are kept in registers here and stored once per value: a loop of primitives then
+    // carries no chain of stores and reloads through the stream's fields.
+
+    // The position moved to the next multiple of a from bufStart (as a 64-bit sum). The
+    // remainder takes the sign of the distance: a position below the origin stays.
+    int64_t alignedPos(int32_t a) const {
+        int32_t d = bufPos_ - bufStart_;
+        int32_t r = d > 0 ? d % a : 0;
+        return int64_t{bufPos_} + (r > 0 ? a - r : 0);
     }
+    // The same for the primitives' own alignments, all powers of two, in unsigned arithmetic that
+    // keeps the chain from one position to the next short. Positions never lie below bufStart
+    // (setPos refuses it, and no other member moves there).
+    template <uint32_t A>
+    uint32_t alignedPos() const {
+        static_assert(std::has_single_bit(A));
+        auto pos = static_cast<uint32_t>(bufPos_);
+        return pos + ((static_cast<uint32_t>(bufStart_) - pos) & (A - 1));
+    }
+    bool inBuffer(uint64_t at, uint64_t n) const { return at + n <= buffer_.size(); }
     // The n octets at the position, which must lie inside the buffer (else subscript error 9).
     const uint8_t* readable(int32_t n) const {
-        if (static_cast<uint64_t>(static_cast<uint32_t>(bufPos_)) + static_cast<uint64_t>(n) > buffer_.size())
+        if (bufPos_ < 0 || n < 0 || !inBuffer(static_cast<uint64_t>(bufPos_), static_cast<uint64_t>(n)))
             raiseSubscript();
         return buffer_.data() + bufPos_;
     }
     template <class T>
     T readRaw() {
-        alignRead(sizeof(T));
+        uint32_t at = alignedPos<sizeof(T)>();
+        if (!inBuffer(at, sizeof(T))) [[unlikely]]
+            failRead(at);
         T v;
-        std::memcpy(&v, readable(sizeof(T)), sizeof(T));
-        bufPos_ += static_cast<int32_t>(sizeof(T));
+        std::memcpy(&v, buffer_.data() + at, sizeof(T));
+        bufPos_ = static_cast<int32_t>(at + sizeof(T));
         return swaps() ? byteSwapped(v) : v;
     }
 
-    // Aligns the position to a for writing and makes room for n octets there; returns them.
-    uint8_t* writable(int32_t a, int32_t n) {
-        int32_t r = (bufPos_ - bufStart_) % a;
-        int32_t pad = r > 0 ? a - r : 0;
-        writeEnsure(pad + n);
-        bufPos_ += pad;
-        // Only a stream without a buffer (destroyed) fails here: bufEof then outlives it.
-        if (static_cast<uint64_t>(static_cast<uint32_t>(bufPos_)) + static_cast<uint64_t>(n) > buffer_.size())
-            raiseSubscript();
-        return buffer_.data() + bufPos_;
+    // Room for n (>= 0) octets at the position aligned to A: the data end covers them. Returns
+    // their offset; the caller stores the value and moves the position behind it. Padding
+    // octets are not written.
+    template <uint32_t A>
+    int32_t reserveAligned(int32_t n) {
+        uint32_t at = alignedPos<A>();
+        uint64_t end = uint64_t{at} + static_cast<uint32_t>(n);
+        if (end > buffer_.size()) [[unlikely]]
+            makeRoom(static_cast<int64_t>(end));
+        else if (static_cast<uint32_t>(end) > static_cast<uint32_t>(bufEof_))
+            bufEof_ = static_cast<int32_t>(end);
+        return static_cast<int32_t>(at);
     }
     template <class T>
     void writeRaw(T v) {
         if (swaps()) v = byteSwapped(v);
-        std::memcpy(writable(sizeof(T), sizeof(T)), &v, sizeof(T));
-        bufPos_ += static_cast<int32_t>(sizeof(T));
+        int32_t at = reserveAligned<sizeof(T)>(sizeof(T));
+        std::memcpy(buffer_.data() + at, &v, sizeof(T));
+        bufPos_ = at + static_cast<int32_t>(sizeof(T));
     }
 
     [[noreturn]] static void raiseSubscript();
     [[noreturn]] static void raiseOverflow();
-    // Reading passes n octets; only a position beyond the 32-bit range fails.
-    void advanceRead(int32_t n) {
-        int64_t to = int64_t{bufPos_} + n;
-        if (to > INT32_MAX) raiseOverflow();
-        bufPos_ = static_cast<int32_t>(to);
+    // A read at `at` passes the buffer: the position moves there (aligned) and the read fails.
+    [[noreturn]] void failRead(int64_t at);
+    // Moves the position to `at`, which must stay a 32-bit offset.
+    void moveTo(int64_t at) {
+        if (at > INT32_MAX) raiseOverflow();
+        bufPos_ = static_cast<int32_t>(at);
     }
-    void extendTo(int64_t needEnd);
+    // The data end moves to needEnd beyond the buffer: the buffer grows by the growth rule.
+    void makeRoom(int64_t needEnd);
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
 
@@ -232,9 +255,50 @@ private:
     int32_t chunkPos_ = 0;
 };
 
-inline void cOrbStream::writeEnsure(int32_t minSize) {
-    int64_t needEnd = int64_t{bufPos_} + minSize;
-    if (needEnd > bufEof_) extendTo(needEnd);
+// --- The primitives, inline so that loops of them keep the position in a register ---
+
+inline uint8_t cOrbStream::readOctet() {
+    return labeled("readOctet", [&] { return readRaw<uint8_t>(); });
+}
+inline void cOrbStream::writeOctet(uint8_t wVal) {
+    labeled("writeOctet", [&] { writeRaw(wVal); });
+}
+inline uint8_t cOrbStream::readChar() {
+    return labeled("readChar", [&] { return readRaw<uint8_t>(); });
+}
+inline void cOrbStream::writeChar(uint8_t wVal) {
+    labeled("writeChar", [&] { writeRaw(wVal); });
+}
+inline void cOrbStream::writeBoolean(bool wVal) {
+    labeled("writeBoolean", [&] { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
+}
+inline int16_t cOrbStream::readShort() {
+    return labeled("readShort", [&] { return static_cast<int16_t>(readRaw<uint16_t>()); });
+}
+inline int16_t cOrbStream::readUshort() { return readShort(); }
+inline void cOrbStream::writeShort(int16_t wVal) {
+    labeled("writeShort", [&] { writeRaw(static_cast<uint16_t>(wVal)); });
+}
+inline void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
+inline int32_t cOrbStream::readLong() {
+    return labeled("readLong", [&] { return static_cast<int32_t>(readRaw<uint32_t>()); });
+}
+inline int32_t cOrbStream::readUlong() { return readLong(); }
+inline void cOrbStream::writeLong(int32_t wVal) {
+    labeled("writeLong", [&] { writeRaw(static_cast<uint32_t>(wVal)); });
+}
+inline void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
+inline float cOrbStream::readFloat() {
+    return labeled("readFloat", [&] { return std::bit_cast<float>(readRaw<uint32_t>()); });
+}
+inline void cOrbStream::writeFloat(float wVal) {
+    labeled("writeFloat", [&] { writeRaw(std::bit_cast<uint32_t>(wVal)); });
+}
+inline double cOrbStream::readDouble() {
+    return labeled("readDouble", [&] { return std::bit_cast<double>(readRaw<uint64_t>()); });
+}
+inline void cOrbStream::writeDouble(double wVal) {
+    labeled("writeDouble", [&] { writeRaw(std::bit_cast<uint64_t>(wVal)); });
 }
 
 }  // namespace zembra

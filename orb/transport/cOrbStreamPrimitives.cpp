@@ -45,58 +45,12 @@ bool cOrbStream::readBoolean() {
     });
 }
 
-void cOrbStream::writeBoolean(bool wVal) {
-    labeled("writeBoolean", [&] { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
-}
-
-uint8_t cOrbStream::readChar() {
-    return labeled("readChar", [&] { return readRaw<uint8_t>(); });
-}
-
-void cOrbStream::writeChar(uint8_t wVal) {
-    labeled("writeChar", [&] { writeRaw(wVal); });
-}
-
 void cOrbStream::readChars(std::span<uint8_t> seqArr, int32_t seqLen) {
     labeled("readChars", [&] { readBlock(seqArr, seqLen); });
 }
 
 void cOrbStream::writeChars(std::span<const uint8_t> seqArr, int32_t seqLen) {
     labeled("writeChars", [&] { writeBlock(seqArr, seqLen); });
-}
-
-// --- Integers and floats ---
-
-int16_t cOrbStream::readShort() {
-    return labeled("readShort", [&] { return static_cast<int16_t>(readRaw<uint16_t>()); });
-}
-int16_t cOrbStream::readUshort() { return readShort(); }
-void cOrbStream::writeShort(int16_t wVal) {
-    labeled("writeShort", [&] { writeRaw(static_cast<uint16_t>(wVal)); });
-}
-void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
-
-int32_t cOrbStream::readLong() {
-    return labeled("readLong", [&] { return static_cast<int32_t>(readRaw<uint32_t>()); });
-}
-int32_t cOrbStream::readUlong() { return readLong(); }
-void cOrbStream::writeLong(int32_t wVal) {
-    labeled("writeLong", [&] { writeRaw(static_cast<uint32_t>(wVal)); });
-}
-void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
-
-float cOrbStream::readFloat() {
-    return labeled("readFloat", [&] { return std::bit_cast<float>(readRaw<uint32_t>()); });
-}
-void cOrbStream::writeFloat(float wVal) {
-    labeled("writeFloat", [&] { writeRaw(std::bit_cast<uint32_t>(wVal)); });
-}
-
-double cOrbStream::readDouble() {
-    return labeled("readDouble", [&] { return std::bit_cast<double>(readRaw<uint64_t>()); });
-}
-void cOrbStream::writeDouble(double wVal) {
-    labeled("writeDouble", [&] { writeRaw(std::bit_cast<uint64_t>(wVal)); });
 }
 
 // --- long long: two longs, high half first on a big-endian stream ---
@@ -106,7 +60,7 @@ platform::Variant cOrbStream::readLonglong() {
 }
 
 platform::Variant cOrbStream::readUlonglong() {
-    alignRead(8);
+    moveTo(alignedPos<8>());
     auto first = static_cast<uint32_t>(readLong());
     auto second = static_cast<uint32_t>(readLong());
     uint64_t high = littleEndian_ ? second : first;
@@ -122,7 +76,7 @@ void cOrbStream::writeLonglong(const platform::Variant& wVal) {
 void cOrbStream::writeUlonglong(const platform::Variant& wVal) { writeHalves(wVal.toWide()); }
 
 void cOrbStream::writeHalves(Wide value) {
-    writable(8, 8);
+    bufPos_ = reserveAligned<8>(8);
     Wide hi = value / k2To32;  // truncates toward zero
     Wide lo = value - k2To32 * hi;
     if (lo >= k2To32) {
@@ -146,7 +100,7 @@ void cOrbStream::writeHalves(Wide value) {
 
 std::shared_ptr<cOrblongdouble> cOrbStream::readLongdouble() {
     return labeled("readLongdouble", [&] {
-        alignRead(8);
+        moveTo(alignedPos<8>());
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         std::memcpy(bytes.data(), readable(bytes.size()), bytes.size());
         bufPos_ += static_cast<int32_t>(bytes.size());
@@ -162,8 +116,9 @@ void cOrbStream::writeLongdouble(const std::shared_ptr<cOrblongdouble>& wVal) {
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         platform::deref(wVal).getBytes(bytes);
         if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
-        std::memcpy(writable(8, bytes.size()), bytes.data(), bytes.size());
-        bufPos_ += static_cast<int32_t>(bytes.size());
+        int32_t at = reserveAligned<8>(bytes.size());
+        std::memcpy(buffer_.data() + at, bytes.data(), bytes.size());
+        bufPos_ = at + static_cast<int32_t>(bytes.size());
     });
 }
 
@@ -186,11 +141,12 @@ int16_t cOrbStream::readWchar() {
 void cOrbStream::writeWchar(int16_t wVal) {
     if (iGIOPVersion_ < kGIOP_1_2) return writeShort(wVal);
     auto unit = static_cast<uint16_t>(wVal);
-    uint8_t* p = writable(1, 3);
+    int32_t at = reserveAligned<1>(3);
+    uint8_t* p = buffer_.data() + at;
     p[0] = 2;
     p[1] = static_cast<uint8_t>(unit >> 8);
     p[2] = static_cast<uint8_t>(unit);
-    bufPos_ += 3;
+    bufPos_ = at + 3;
 }
 
 // --- string: count with the terminating 0, the octets, the 0 ---
@@ -203,10 +159,11 @@ void cOrbStream::writeString(const std::string& wVal) {
         if (body.size() >= INT32_MAX) raiseOverflow();
         auto length = static_cast<int32_t>(body.size());
         writeUlong(length + 1);
-        uint8_t* p = writable(1, length + 1);
+        int32_t at = reserveAligned<1>(length + 1);
+        uint8_t* p = buffer_.data() + at;
         std::memcpy(p, body.data(), body.size());
         p[length] = 0;
-        bufPos_ += length + 1;
+        bufPos_ = at + length + 1;
     });
 }
 
@@ -215,7 +172,8 @@ std::string cOrbStream::readString(int32_t maxLen) {
         int32_t count = readUlong();
         if (count <= 0) raiseMarshal(0, "Illegal string length: " + std::to_string(count));
         if (count - 1 >= Available())
-            raiseMarshal(0, "Illegal string length: " + std::to_string(count - 1) + " >= " + std::to_string(Available()));
+            raiseMarshal(0, "Illegal string length: " + std::to_string(count - 1) + " >= " +
+                                std::to_string(Available()));
         std::string_view body(reinterpret_cast<const char*>(readable(count)), static_cast<size_t>(count - 1));
         bool utf8 = lTCSC_ == kTcsUtf8;
         if (maxLen != 0) {
@@ -244,12 +202,14 @@ platform::Variant cOrbStream::writeWString(const std::string& wVal) {
         if (length > INT32_MAX / 2) raiseOverflow();  // the count must fit a long
         writeUlong(static_cast<int32_t>(form == WideForm::Counted ? length + 1 : 2 * length));
         if (length > 0) {
-            uint8_t* p = writable(1, static_cast<int32_t>(2 * length));
+            auto octets = static_cast<int32_t>(2 * length);
+            int32_t at = reserveAligned<1>(octets);
+            uint8_t* p = buffer_.data() + at;
             for (char16_t unit : units) {
                 *p++ = static_cast<uint8_t>(unit >> 8);
                 *p++ = static_cast<uint8_t>(unit);
             }
-            bufPos_ += static_cast<int32_t>(2 * length);
+            bufPos_ = at + octets;
         }
         if (form == WideForm::Counted) writeShort(0);
         return platform::Variant{};

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,8 @@ TEST(StreamBinding, DestroyDropsTheOpenEncapsulations) {
 
 TEST(StreamBinding, NeverInitialisedStreamHasNoBuffer) {
     cOrbStream s;
-    EXPECT_EQ(*raisedBy([&] { s.readOctet(); }), (ErrorRecord{kSubscriptInHandler, "readOctet", "Subscript out of range"}));
+    EXPECT_EQ(*raisedBy([&] { s.readOctet(); }),
+              (ErrorRecord{kSubscriptInHandler, "readOctet", "Subscript out of range"}));
     EXPECT_EQ(raisedBy([&] { s.writeOctet(1); })->Source, "writeOctet");
     EXPECT_EQ(raisedBy([&] { s.writeOctet(1); })->Number, kSubscriptInHandler);
 }
@@ -100,6 +102,8 @@ struct GrowthCase {
     int32_t lSize;
     std::vector<int32_t> writes;  // writeSkip steps from position 0
     int32_t capacity;
+
+    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.lSize << " -> " << c.capacity; }
 };
 
 class Growth : public ::testing::TestWithParam<GrowthCase> {};
@@ -191,7 +195,8 @@ TEST(StreamPositions, OctetReadsPastTheDataEndStopAtTheCapacity) {
     EXPECT_EQ(s->readOctet(), 0);  // past the data end, fresh space
     EXPECT_EQ(s->Available(), 0);
     // A long at 4 would need octets 4 to 7 of a buffer of 6: refused, nothing read.
-    EXPECT_EQ(*raisedBy([&] { s->readLong(); }), (ErrorRecord{kSubscriptInHandler, "readLong", "Subscript out of range"}));
+    EXPECT_EQ(*raisedBy([&] { s->readLong(); }),
+              (ErrorRecord{kSubscriptInHandler, "readLong", "Subscript out of range"}));
     EXPECT_EQ(s->getPos(), 4);
     EXPECT_EQ(s->readShort(), 0);
     EXPECT_EQ(raisedBy([&] { s->readOctet(); })->Number, kSubscriptInHandler);

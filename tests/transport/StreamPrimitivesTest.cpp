@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct WireCase {
     Use use = WriteAndRead;
     bool visi = false;
     int32_t tcsc = 0;
+
+    friend void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::shared_ptr<FakeOrb> orbFor(const WireCase& c) {
@@ -142,6 +145,7 @@ const std::vector<WireCase>& wireCases() {
         WireCase{"boolean_false_LE", v12, LE, prim(&cOrbStream::writeBoolean, &cOrbStream::readBoolean, false), {0}},
         WireCase{"octet_LE", v12, LE, prim(&cOrbStream::writeOctet, &cOrbStream::readOctet, uint8_t{0xFE}), {0xFE}},
         WireCase{"char_BE", v10, BE, prim(&cOrbStream::writeChar, &cOrbStream::readChar, uint8_t{0xE9}), {0xE9}},
+        WireCase{"char_LE", v11, LE, prim(&cOrbStream::writeChar, &cOrbStream::readChar, uint8_t{'x'}), {'x'}},
         WireCase{"short_BE", v12, BE, prim(&cOrbStream::writeShort, &cOrbStream::readShort, int16_t{-2}),
                  {0, 0xFF, 0xFE}},
         WireCase{"short_LE", v12, LE, prim(&cOrbStream::writeShort, &cOrbStream::readShort, int16_t{1}), {0, 1, 0}},
@@ -169,6 +173,7 @@ const std::vector<WireCase>& wireCases() {
                  cat({Octets(7, 0), kLongDoubleReversed})},
         WireCase{"longdouble_LE", v12, LE, longdouble(kLongDoubleHeld), cat({Octets(7, 0), kLongDoubleHeld})},
         WireCase{"octetseq_BE", v12, BE, octetSeq({7, 8, 9}), {0, 0, 0, 0, 0, 0, 3, 7, 8, 9}},
+        WireCase{"octetseq_LE", v12, LE, octetSeq({1, 2, 0xFF}), {0, 0, 0, 3, 0, 0, 0, 1, 2, 0xFF}},
 
         // wchar: a short under GIOP 1.0 and 1.1, a length octet and big-endian octets under 1.2.
         WireCase{"wchar_10_BE", v10, BE, prim(&cOrbStream::writeWchar, &cOrbStream::readWchar, int16_t{0xE9}),
@@ -234,7 +239,8 @@ const std::vector<WireCase>& wireCases() {
         WireCase{"omni_wchar", v12, LE,
                  prim(&cOrbStream::writeWchar, &cOrbStream::readWchar, static_cast<int16_t>(0x20AC)),
                  {0x02, 0x20, 0xAC}},
-        WireCase{"omni_string", v12, LE, text("Hi\u00e9"), {0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x48, 0x69, 0xE9, 0x00}},
+        WireCase{"omni_string", v12, LE, text("Hi\u00e9"),
+                 {0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x48, 0x69, 0xE9, 0x00}},
         WireCase{"omni_string_empty", v12, LE, text(""), {0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
         WireCase{"omni_wstring", v12, LE, wtext("AB"),
                  {0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00}, ReadOnly},
@@ -277,6 +283,8 @@ struct LabelCase {
     std::function<void(cOrbStream&)> call;
     int32_t number;
     const char* source;
+
+    friend void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Labels : public ::testing::TestWithParam<LabelCase> {};
@@ -369,6 +377,8 @@ struct HalvesCase {
     bool signedWriter;
     Variant value;
     Octets octets;  // big-endian; empty when the value overflows
+
+    friend void PrintTo(const HalvesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Halves : public ::testing::TestWithParam<HalvesCase> {};
@@ -396,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
         HalvesCase{"double_variant", false, 4294967297.0, {0, 0, 0, 1, 0, 0, 0, 1}},
         HalvesCase{"unsigned_max", false, uint64_t{18446744073709551615u}, Octets(8, 0xFF)},
         HalvesCase{"unsigned_2to64_wraps", false, "18446744073709551616", Octets(8, 0)},
-        HalvesCase{"unsigned_largest_accepted", false, "27670116110564327423", {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        HalvesCase{"unsigned_largest_accepted", false, "27670116110564327423",
+                   {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         HalvesCase{"unsigned_one_beyond", false, "27670116110564327424", {}},
         HalvesCase{"unsigned_negative_accepted", false, INT64_MIN, kTopBit},
         HalvesCase{"unsigned_below_int64", false, "-9223372036854775809", {}},
