@@ -125,8 +125,8 @@ void cOrbStream::readAlign(int32_t algnVal) {
 
 void cOrbStream::writeAlign(int32_t algnVal) {
     requirePositive(algnVal);
-    int32_t r = (bufPos_ - bufStart_) % algnVal;
-    if (r > 0) writeSkip(algnVal - r);
+    auto pad = static_cast<int32_t>(alignedPos(algnVal) - bufPos_);
+    if (pad > 0) writeSkip(pad);
 }
 
 void cOrbStream::writeSkip(int32_t skiplen) {
