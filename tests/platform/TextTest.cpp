@@ -43,3 +43,16 @@ TEST(Text, InvalidUtf8DecodesOctetByOctet) {
     EXPECT_EQ(utf8ToUtf16("\xE0\x80\x80"), std::u16string(3, 0xFFFD)); // overlong
     EXPECT_EQ(utf8ToUtf16("a\x80" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
 }
+
+TEST(Text, AsciiTestFindsAHighOctetAnywhere) {
+    EXPECT_TRUE(isAscii(""));
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+        std::string text(length, 'a');
+        EXPECT_TRUE(isAscii(text)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string marked = text;
+            marked[at] = '\x80';
+            EXPECT_FALSE(isAscii(marked)) << length << " at " << at;
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// The workloads of stream_bench through omniORB's cdrMemoryStream, for comparison.
+
+#include <benchmark/benchmark.h>
+
+#include <omniORB4/CORBA.h>
+#include <omniORB4/cdrStream.h>
+#include <omniORB4/codeSets.h>
+
+#include <vector>
+
+#include "bench/Workloads.h"
+
+namespace {
+
+using namespace zembra::bench;
+
+// Writes into a stream made large enough at once; size 0 lets it grow from its default.
+constexpr int64_t kPresized = kPayload + 1024;
+
+// Narrow strings need the ORB's code sets.
+omni::omniCodeSet::TCS_C* charCodeSet() {
+    static omni::omniCodeSet::TCS_C* tcs = [] {
+        int argc = 0;
+        CORBA::ORB_init(argc, nullptr);
+        GIOP::Version v{1, 2};
+        return omni::omniCodeSet::getTCS_C(omni::omniCodeSet::ID_8859_1, v);
+    }();
+    return tcs;
+}
+
+void fillLongs(cdrMemoryStream& s) {
+    for (size_t i = 0; i < kLongs; ++i) {
+        CORBA::Long v = longAt(i);
+        v >>= s;
+    }
+}
+void fillDoubles(cdrMemoryStream& s) {
+    for (size_t i = 0; i < kDoubles; ++i) {
+        CORBA::Double v = doubleAt(i);
+        v >>= s;
+    }
+}
+void fillStrings(cdrMemoryStream& s) {
+    for (size_t i = 0; i < kStrings; ++i) s.marshalString(kShortString);
+}
+void fillOctetSeq(cdrMemoryStream& s) {
+    static const CORBA::OctetSeq octets = [] {
+        CORBA::OctetSeq q;
+        q.length(kSeqOctets);
+        for (CORBA::ULong i = 0; i < q.length(); ++i) q[i] = 0x5A;
+        return q;
+    }();
+    octets >>= s;
+}
+
+template <void (*fill)(cdrMemoryStream&)>
+void BM_Write(benchmark::State& state) {
+    auto* tcs = charCodeSet();
+    for (auto _ : state) {
+        cdrMemoryStream s(static_cast<CORBA::ULong>(state.range(0)));
+        s.TCS_C(tcs);
+        fill(s);
+        benchmark::DoNotOptimize(s.bufSize());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
+}
+
+template <void (*fill)(cdrMemoryStream&), class Read>
+void readBack(benchmark::State& state, Read read) {
+    cdrMemoryStream s;
+    s.TCS_C(charCodeSet());
+    fill(s);
+    for (auto _ : state) {
+        s.rewindInputPtr();
+        read(s);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPayload));
+}
+
+void BM_ReadLongs(benchmark::State& state) {
+    readBack<fillLongs>(state, [](cdrMemoryStream& s) {
+        CORBA::Long sum = 0;
+        for (size_t i = 0; i < kLongs; ++i) {
+            CORBA::Long v;
+            v <<= s;
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+void BM_ReadDoubles(benchmark::State& state) {
+    readBack<fillDoubles>(state, [](cdrMemoryStream& s) {
+        double sum = 0;
+        for (size_t i = 0; i < kDoubles; ++i) {
+            CORBA::Double v;
+            v <<= s;
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+void BM_ReadStrings(benchmark::State& state) {
+    readBack<fillStrings>(state, [](cdrMemoryStream& s) {
+        size_t total = 0;
+        for (size_t i = 0; i < kStrings; ++i) {
+            char* text = s.unmarshalString();
+            total += strlen(text);
+            CORBA::string_free(text);
+        }
+        benchmark::DoNotOptimize(total);
+    });
+}
+void BM_ReadOctetSeq(benchmark::State& state) {
+    CORBA::OctetSeq octets;
+    readBack<fillOctetSeq>(state, [&](cdrMemoryStream& s) {
+        octets <<= s;
+        benchmark::DoNotOptimize(octets.length());
+    });
+}
+
+BENCHMARK(BM_Write<fillLongs>)->Name("omniORB/WriteLongs")->Arg(0)->Arg(kPresized);
+BENCHMARK(BM_Write<fillDoubles>)->Name("omniORB/WriteDoubles")->Arg(0)->Arg(kPresized);
+BENCHMARK(BM_Write<fillStrings>)->Name("omniORB/WriteShortStrings")->Arg(0)->Arg(kPresized);
+BENCHMARK(BM_Write<fillOctetSeq>)->Name("omniORB/WriteOctetSeq")->Arg(0)->Arg(kPresized);
+BENCHMARK(BM_ReadLongs)->Name("omniORB/ReadLongs");
+BENCHMARK(BM_ReadDoubles)->Name("omniORB/ReadDoubles");
+BENCHMARK(BM_ReadStrings)->Name("omniORB/ReadShortStrings");
+BENCHMARK(BM_ReadOctetSeq)->Name("omniORB/ReadOctetSeq");
+
+}  // namespace
