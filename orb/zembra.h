@@ -9,3 +9,5 @@
 #include "orb/foundation/SystemExceptionTable.h"
 #include "orb/platform/ErrObject.h"
 #include "orb/platform/Variant.h"
+#include "orb/transport/cOrbStream.h"
+#include "orb/transport/cOrblongdouble.h"

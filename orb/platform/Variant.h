@@ -69,13 +69,15 @@ public:
     // Same kind and same value; objects compare by identity.
     friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
+    // The value as a wide integer, rounding floating values half to even; raises 13 for
+    // kinds without a number and 6 for floating values beyond the wide range. Decimal arithmetic
+    // that may pass the 64-bit ranges (the long long halves of CDR) works on it.
+    Wide toWide() const;
+
 private:
     struct NullTag {
         friend bool operator==(NullTag, NullTag) { return true; }
     };
-    // The value as a wide integer, rounding floating values half to even; raises 13 for
-    // kinds without a number and 6 for floating values beyond the wide range.
-    Wide toWide() const;
 
     std::variant<std::monostate, NullTag, bool, uint8_t, int16_t, int32_t, float, double, Wide, std::string,
                  std::shared_ptr<AutomationObject>>

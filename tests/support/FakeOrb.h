@@ -1,0 +1,35 @@
+#pragma once
+// A stand-in for the ORB object that streams are bound to: settings the test chooses, log lines
+// kept in memory.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orb/platform/OrbError.h"
+#include "orb/transport/StreamOrb.h"
+
+namespace zembra::testing {
+
+class FakeOrb : public StreamOrb {
+public:
+    int16_t logLevel = 0;
+    std::string logFile;
+    bool visiWorkaround = false;
+    // Every logMsg text, and every logErr as its label, ": " and the error's Description.
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+
+    int16_t getLogLevel() const override { return logLevel; }
+    std::string getLogFile() const override { return logFile; }
+    void logMsg(const std::string& sMsg) override { messages.push_back(sMsg); }
+    void logErr(const std::string& SourcePrefix) override {
+        errors.push_back(SourcePrefix + ": " + platform::currentError().Description);
+        platform::clearCurrentError();
+    }
+    bool VisiWorkaround() const override { return visiWorkaround; }
+};
+
+inline std::shared_ptr<FakeOrb> makeFakeOrb() { return std::make_shared<FakeOrb>(); }
+
+}  // namespace zembra::testing
