@@ -8,19 +8,11 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Life cycle, settings, log ---
+// --- Life cycle ---
 void cOrbImpl::init(const std::string&, const std::string&, const std::string&, int16_t, const std::string&,
                     const std::string&, const std::string&, int16_t, bool) { notYet(); }
-std::string cOrbImpl::localHost() const { notYet(); }
-std::string cOrbImpl::id() const { notYet(); }
-std::string cOrbImpl::getLogFile() const { notYet(); }
-int16_t cOrbImpl::getLogLevel() const { notYet(); }
-void cOrbImpl::logException(const std::shared_ptr<cOrbException>&) { notYet(); }
-void cOrbImpl::logErr(const std::string&) { notYet(); }
-void cOrbImpl::logMsg(const std::string&) { notYet(); }
 void cOrbImpl::shutdown(bool) { notYet(); }
 void cOrbImpl::destroy() { notYet(); }
-bool cOrbImpl::isDown() const { notYet(); }
 
 // --- Connection table ---
 int32_t cOrbImpl::ConnOCIdAlloc(const std::string&) { notYet(); }
