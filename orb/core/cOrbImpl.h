@@ -1,0 +1,225 @@
+#pragma once
+// The ORB: one per process, made and initialised by the front object. It holds the settings, the
+// listen point, the connection table, the servants of its object adapter, the TypeCode cache, the
+// value factories and the initial references, and it drives the event loop. Streams, references
+// and requests are bound to it.
+//
+// Sources by concern: cOrbImpl.cpp (life cycle, settings, log), cOrbImplConnections.cpp
+// (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
+// cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
+// cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
+// cOrbImplPending.cpp (members still to be built).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orb/platform/AutomationObject.h"
+#include "orb/platform/Collection.h"
+#include "orb/platform/Variant.h"
+#include "orb/transport/StreamOrb.h"
+
+namespace zembra {
+
+class cOrbStream;
+class cOrbSocket;
+class cOrbObject;
+class cOrbObjRef;
+class cOrbRequest;
+class cOrbSkeleton;
+class cOrbException;
+class cOrbTypeCode;
+class cOrbValueFactory;
+class c_StringSeq;
+class cCBStructMemberSeq;
+class cCBUnionMemberSeq;
+class cCBValueMemberSeq;
+
+enum class OrbState : int16_t {
+    ORB_STATE_DESTROYED = 0,     // new, failed init, or destroyed
+    ORB_STATE_INITIALIZED = 1,   // listen socket bound, not yet listening
+    ORB_STATE_RUNNING = 2,       // listening and serving
+    ORB_STATE_SHUTTING_DOWN = 3, // listen sockets closed, connections draining
+    ORB_STATE_SHUT_DOWN = 4,
+};
+
+// One listen point.
+struct OAEntry {
+    std::string sHost;  // dotted address the ORB's own references carry
+    std::string sPort;  // decimal
+    std::shared_ptr<cOrbSocket> oSocket;
+    int16_t iGIOPVersion = 0;  // IIOP version of the references connect makes
+};
+
+// One slot of the connection table. Slots keep their addresses while the table grows, because a
+// nested event-loop pass may grow it while an outer one holds an entry.
+struct ConnEntry {
+    int32_t lHPCnt = 0;          // 0 free, 1 outgoing (known by asHostPort), -1 accepted
+    std::string asHostPort;      // outgoing: the host:port text as claimed
+    int32_t lRefCnt = 0;         // claims held by object references
+    bool bSameProcess = false;   // internal: the address is this ORB's own listen point
+    std::shared_ptr<cOrbSocket> oSocket;
+    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
+    uint32_t lLastTick = 0;      // tick count of the last use
+    uint32_t incarnation = 0;    // moves each time the slot gets a new socket
+};
+
+class cOrbImpl : public platform::AutomationObject, public StreamOrb {
+public:
+    std::string_view className() const override { return "cOrbImpl"; }
+
+    // --- Members in type-library order ---
+
+    int32_t getNextReqId();
+    std::shared_ptr<cOrbObject> stringToObject(const std::string& sURL);
+    std::string objectToString(const std::shared_ptr<cOrbObject>& Obj);
+    int32_t ConnOCIdAlloc(const std::string& sHostPort);
+    void ConnOCIdFree(int32_t ConnId, bool MarkOnly);
+    std::shared_ptr<cOrbSocket> ConnGet(bool& SameProcess, int32_t ConnId, bool& AutoOpen);
+    void ConnClose(int32_t ConnId, int16_t ReqCancelType);
+    platform::Variant ConnReqWait(int32_t lOCId, const std::shared_ptr<cOrbRequest>& oReqOut);
+    std::string localHost() const;
+    void init(const std::string& ORBId, const std::string& OAHost, const std::string& OAPort, int16_t OAVersion,
+              const std::string& ORBDefaultInitRef, const std::string& ORBInitRef, const std::string& LogFile,
+              int16_t LogLevel, bool VisiWorkaround);
+    std::string id() const;
+    std::string getLogFile() const override;
+    int16_t getLogLevel() const override;
+    void logException(const std::shared_ptr<cOrbException>& oEx);
+    void logErr(const std::string& SourcePrefix) override;
+    void logMsg(const std::string& sMsg) override;
+    void registerInitRefStr(const std::string& id, const std::string& ref);
+    void registerInitialReference(const std::string& id, const std::shared_ptr<cOrbObject>& Obj);
+    std::shared_ptr<c_StringSeq> listInitialServices();
+    std::shared_ptr<cOrbObject> resolveInitialReferences(const std::string& id);
+    std::shared_ptr<cOrbTypeCode> createPrimitiveTc(int32_t kind);
+    std::shared_ptr<cOrbTypeCode> createStructTc(const std::string& id, const std::string& name,
+                                                 const std::shared_ptr<cCBStructMemberSeq>& members);
+    std::shared_ptr<cOrbTypeCode> createUnionTc(const std::string& id, const std::string& name,
+                                                const std::shared_ptr<cOrbTypeCode>& discriminator_type,
+                                                const std::shared_ptr<cCBUnionMemberSeq>& members);
+    std::shared_ptr<cOrbTypeCode> createEnumTc(const std::string& id, const std::string& name,
+                                               const std::shared_ptr<c_StringSeq>& members);
+    std::shared_ptr<cOrbTypeCode> createAliasTc(const std::string& id, const std::string& name,
+                                                const std::shared_ptr<cOrbTypeCode>& original_type);
+    std::shared_ptr<cOrbTypeCode> createExceptionTc(const std::string& id, const std::string& name,
+                                                    const std::shared_ptr<cCBStructMemberSeq>& members);
+    std::shared_ptr<cOrbTypeCode> createInterfaceTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> createStringTc(int32_t bound);
+    std::shared_ptr<cOrbTypeCode> createWstringTc(int32_t bound);
+    std::shared_ptr<cOrbTypeCode> createFixedTc(int16_t digits, int16_t scale_);
+    std::shared_ptr<cOrbTypeCode> createSequenceTc(int32_t bound, const std::shared_ptr<cOrbTypeCode>& element_type);
+    std::shared_ptr<cOrbTypeCode> createRecursiveSequenceTc(int32_t bound, int32_t offset);
+    std::shared_ptr<cOrbTypeCode> createArrayTc(int32_t Length, const std::shared_ptr<cOrbTypeCode>& element_type);
+    std::shared_ptr<cOrbTypeCode> createValueTc(const std::string& id, const std::string& name, int16_t type_modifier,
+                                                const std::shared_ptr<cOrbTypeCode>& concrete_base,
+                                                const std::shared_ptr<cCBValueMemberSeq>& members);
+    std::shared_ptr<cOrbTypeCode> createValueBoxTc(const std::string& id, const std::string& name,
+                                                   const std::shared_ptr<cOrbTypeCode>& boxed_type);
+    std::shared_ptr<cOrbTypeCode> createNativeTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> getCachedTc(const std::string& ChId, int32_t kind);
+    std::shared_ptr<cOrbTypeCode> getRecursiveTc(const std::string& id, int32_t kind);
+    std::shared_ptr<cOrbTypeCode> createRecursiveTc(const std::string& id);
+    std::shared_ptr<cOrbTypeCode> createAbstractInterfaceTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> createLocalInterfaceTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> createComponentTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> createHomeTc(const std::string& id, const std::string& name);
+    std::shared_ptr<cOrbTypeCode> createEventTc(const std::string& id, const std::string& name, int16_t type_modifier,
+                                                const std::shared_ptr<cOrbTypeCode>& concrete_base,
+                                                const std::shared_ptr<cCBValueMemberSeq>& members);
+    void connect(const std::shared_ptr<cOrbSkeleton>& newImpl, const std::string& sKey = "");
+    void disconnect(const std::shared_ptr<cOrbSkeleton>& oldImpl);
+    void run();
+    bool workPending();
+    void performWork(int32_t lWaitTime = 0);
+    void shutdown(bool sWait);
+    void destroy();
+    bool OnewayRebind() const { return bOnewayRebind_; }
+    void OnewayRebind(bool value) { bOnewayRebind_ = value; }
+    int32_t RelativeRoundtripTimeout() const { return lRelativeRoundtripTimeout_; }
+    void RelativeRoundtripTimeout(int32_t value) { lRelativeRoundtripTimeout_ = value; }
+    int32_t RelativeConnReuseTimeout() const { return lRelativeConnReuseTimeout_; }
+    void RelativeConnReuseTimeout(int32_t value) { lRelativeConnReuseTimeout_ = value; }
+    bool VisiWorkaround() const override { return bVisiWorkaround_; }
+    std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
+                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory);
+    void unregisterValueFactory(const std::string& RepositoryId);
+    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId);
+
+    // --- For the library's other classes ---
+
+    // State 0 (never initialised or destroyed) or 4 (shut down).
+    bool isDown() const;
+    // Reads the target of a Request or LocateRequest; returns its servant, or null.
+    std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
+    // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
+    void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+
+    // --- Read-only views for diagnostics and tests ---
+
+    OrbState state() const { return iState_; }
+    int32_t connCount() const { return lConnCnt_; }
+    const ConnEntry& connEntry(int32_t ConnId) const;
+    const OAEntry& listenPoint() const { return aOA_.at(0); }
+
+private:
+    // --- Connection table ---
+    void ConnIncCnt();
+    int16_t ConnGIOPVersion(int32_t ConnId);
+    bool ConnIsOpen(int32_t ConnId, uint32_t now);
+    void ConnSendCloseAndClose(int32_t ConnId, int16_t ReqCancelType);
+    void ConnSendMessageError(int32_t ConnId);
+    void ConnSendCloseConnection(int32_t ConnId);
+    // The slot, or subscript error 9 for an id the table never handed out.
+    ConnEntry& conn(int32_t ConnId);
+
+    // --- Dispatch ---
+    void ConnRecvMsg(int32_t ConnId);
+    std::shared_ptr<cOrbRequest> ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink);
+
+    // --- Object adapter ---
+    void writeLocateReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t LocateStatus);
+
+    // --- Object URLs ---
+    std::shared_ptr<cOrbObject> urlFileToObject(const std::string& sURL);
+    std::shared_ptr<cOrbObject> urlHttpToObject(const std::string& sURL);
+    std::shared_ptr<cOrbObject> urlIor(const std::string& sIOR);
+    std::shared_ptr<cOrbObject> urlIiopAddrList(const std::string& sAddrList, const std::string& sDefaultPort);
+    std::shared_ptr<cOrbObject> urlCorbaloc(const std::string& sURL);
+    std::shared_ptr<cOrbObject> urlCorbaname(const std::string& sURL);
+    std::shared_ptr<cOrbObject> urlIas_ejb(const std::string& sURL);
+
+    // --- Initial references ---
+    std::shared_ptr<cOrbObject> findInitRef(const std::string& id);
+    std::shared_ptr<cOrbObject> str2NmCtxRef(const std::string& sURL);
+
+    // --- Fields ---
+
+    std::string sORBId_;
+    OrbState iState_ = OrbState::ORB_STATE_DESTROYED;
+    std::string sDefaultInitRef_;
+    platform::Collection<platform::Variant> colInitRefs_;
+    platform::Collection<std::string> colInitRefIds_;
+    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbTypeCode>>> colTypeCodes_;
+    int32_t lWorkDepth_ = 0;
+    int32_t lRelativeConnReuseTimeout_ = 0;
+    int32_t lRelativeRoundtripTimeout_ = 0;
+    int32_t lConnIdleTimeout_ = 0;
+    bool bOnewayRebind_ = false;
+    std::string sLogFile_;
+    int16_t iLogLevel_ = 0;
+    bool bVisiWorkaround_ = false;
+    int16_t iIdleCheckCnt_ = 0;
+    int32_t lOACnt_ = 0;
+    std::vector<OAEntry> aOA_;
+    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbSkeleton>>> colSkeletons_;
+    int32_t lConnCnt_ = 0;
+    std::vector<std::unique_ptr<ConnEntry>> aConn_;
+    int32_t lLastReqId_ = 0;
+    uint32_t lConnTblGen_ = 0;
+    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
+};
+
+}  // namespace zembra

@@ -1,0 +1,90 @@
+// Members of cOrbImpl whose tasks are still to come. Until then each raises NO_IMPLEMENT minor 0.
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/foundation/mZembra.h"
+
+namespace zembra {
+namespace {
+[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
+}  // namespace
+
+// --- Life cycle ---
+void cOrbImpl::init(const std::string&, const std::string&, const std::string&, int16_t, const std::string&,
+                    const std::string&, const std::string&, int16_t, bool) { notYet(); }
+void cOrbImpl::shutdown(bool) { notYet(); }
+void cOrbImpl::destroy() { notYet(); }
+
+// --- Connection table ---
+int32_t cOrbImpl::ConnOCIdAlloc(const std::string&) { notYet(); }
+void cOrbImpl::ConnOCIdFree(int32_t, bool) { notYet(); }
+std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool&, int32_t, bool&) { notYet(); }
+void cOrbImpl::ConnClose(int32_t, int16_t) { notYet(); }
+const ConnEntry& cOrbImpl::connEntry(int32_t) const { notYet(); }
+
+// --- Dispatch and event loop ---
+platform::Variant cOrbImpl::ConnReqWait(int32_t, const std::shared_ptr<cOrbRequest>&) { notYet(); }
+void cOrbImpl::run() { notYet(); }
+bool cOrbImpl::workPending() { notYet(); }
+void cOrbImpl::performWork(int32_t) { notYet(); }
+
+// --- Object adapter ---
+void cOrbImpl::connect(const std::shared_ptr<cOrbSkeleton>&, const std::string&) { notYet(); }
+void cOrbImpl::disconnect(const std::shared_ptr<cOrbSkeleton>&) { notYet(); }
+std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream&, std::string&) { notYet(); }
+void cOrbImpl::replyLocateRequest(cOrbStream&, cOrbStream&) { notYet(); }
+
+// --- Object URLs ---
+int32_t cOrbImpl::getNextReqId() { notYet(); }
+std::shared_ptr<cOrbObject> cOrbImpl::stringToObject(const std::string&) { notYet(); }
+std::string cOrbImpl::objectToString(const std::shared_ptr<cOrbObject>&) { notYet(); }
+
+// --- Initial references ---
+void cOrbImpl::registerInitRefStr(const std::string&, const std::string&) { notYet(); }
+void cOrbImpl::registerInitialReference(const std::string&, const std::shared_ptr<cOrbObject>&) { notYet(); }
+std::shared_ptr<c_StringSeq> cOrbImpl::listInitialServices() { notYet(); }
+std::shared_ptr<cOrbObject> cOrbImpl::resolveInitialReferences(const std::string&) { notYet(); }
+
+// --- TypeCode factory ---
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createPrimitiveTc(int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createStructTc(const std::string&, const std::string&,
+                                                       const std::shared_ptr<cCBStructMemberSeq>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createUnionTc(const std::string&, const std::string&,
+                                                      const std::shared_ptr<cOrbTypeCode>&,
+                                                      const std::shared_ptr<cCBUnionMemberSeq>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createEnumTc(const std::string&, const std::string&,
+                                                     const std::shared_ptr<c_StringSeq>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createAliasTc(const std::string&, const std::string&,
+                                                      const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createExceptionTc(const std::string&, const std::string&,
+                                                          const std::shared_ptr<cCBStructMemberSeq>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createInterfaceTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createStringTc(int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createWstringTc(int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createFixedTc(int16_t, int16_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createSequenceTc(int32_t, const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createRecursiveSequenceTc(int32_t, int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createArrayTc(int32_t, const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createValueTc(const std::string&, const std::string&, int16_t,
+                                                      const std::shared_ptr<cOrbTypeCode>&,
+                                                      const std::shared_ptr<cCBValueMemberSeq>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createValueBoxTc(const std::string&, const std::string&,
+                                                         const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createNativeTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::getCachedTc(const std::string&, int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::getRecursiveTc(const std::string&, int32_t) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createRecursiveTc(const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createAbstractInterfaceTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createLocalInterfaceTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createComponentTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createHomeTc(const std::string&, const std::string&) { notYet(); }
+std::shared_ptr<cOrbTypeCode> cOrbImpl::createEventTc(const std::string&, const std::string&, int16_t,
+                                                      const std::shared_ptr<cOrbTypeCode>&,
+                                                      const std::shared_ptr<cCBValueMemberSeq>&) { notYet(); }
+
+// --- Value factories ---
+std::shared_ptr<cOrbValueFactory> cOrbImpl::registerValueFactory(const std::string&,
+                                                                 const std::shared_ptr<cOrbValueFactory>&) { notYet(); }
+void cOrbImpl::unregisterValueFactory(const std::string&) { notYet(); }
+std::shared_ptr<cOrbValueFactory> cOrbImpl::lookupValueFactory(const std::string&) { notYet(); }
+
+}  // namespace zembra

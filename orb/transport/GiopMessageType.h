@@ -1,0 +1,22 @@
+#pragma once
+// The GIOP message types (octet 7 of the GIOP header).
+
+#include <cstdint>
+
+namespace zembra {
+
+enum class GiopMsg : uint8_t {
+    Request = 0,
+    Reply = 1,
+    CancelRequest = 2,
+    LocateRequest = 3,
+    LocateReply = 4,
+    CloseConnection = 5,
+    MessageError = 6,
+    Fragment = 7,
+};
+
+// What a receive returns when the socket was readable but held no octet: the peer has closed.
+inline constexpr int16_t kNothingReceived = 2005;
+
+}  // namespace zembra
