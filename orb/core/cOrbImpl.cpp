@@ -4,6 +4,7 @@
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/OrbError.h"
 #include "orb/platform/WsaError.h"
 #include "orb/transport/cOrbSocket.h"
 

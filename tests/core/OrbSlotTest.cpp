@@ -1,4 +1,5 @@
-// The process's one ORB behind the front object: init, defaultOrb and the slot's rules.
+// The process's one ORB behind the front object: init, defaultOrb and the slot's rules. An ORB
+// made with the default host binds the local host's own address but never listens.
 
 #include <gtest/gtest.h>
 
