@@ -1,6 +1,7 @@
 #pragma once
 // Every public class of the library, for client programs.
 
+#include "orb/core/cOrbImpl.h"
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cOrbInvalidName.h"
 #include "orb/foundation/cOrbTypeCodeBadKind.h"
@@ -11,3 +12,5 @@
 #include "orb/platform/Variant.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
+#include "orb/types/cCBStringValue.h"
+#include "orb/types/c_StringSeq.h"

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orb/platform/AutomationObject.h"
@@ -163,8 +164,16 @@ public:
     int32_t connCount() const { return lConnCnt_; }
     const ConnEntry& connEntry(int32_t ConnId) const;
     const OAEntry& listenPoint() const { return aOA_.at(0); }
+    // The initial references by id, in registration order.
+    const platform::Collection<platform::Variant>& initRefs() const { return colInitRefs_; }
 
 private:
+    // --- Life cycle ---
+    // Registers each blank-separated id=URL item of an ORBInitRef text.
+    void registerInitRefList(std::string_view list);
+    // Closes and clears the sockets of the first count listen points.
+    void releaseListenPoints(int32_t count);
+
     // --- Connection table ---
     void ConnIncCnt();
     int16_t ConnGIOPVersion(int32_t ConnId);

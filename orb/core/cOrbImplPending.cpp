@@ -8,12 +8,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Life cycle ---
-void cOrbImpl::init(const std::string&, const std::string&, const std::string&, int16_t, const std::string&,
-                    const std::string&, const std::string&, int16_t, bool) { notYet(); }
-void cOrbImpl::shutdown(bool) { notYet(); }
-void cOrbImpl::destroy() { notYet(); }
-
 // --- Connection table ---
 int32_t cOrbImpl::ConnOCIdAlloc(const std::string&) { notYet(); }
 void cOrbImpl::ConnOCIdFree(int32_t, bool) { notYet(); }
@@ -39,7 +33,6 @@ std::shared_ptr<cOrbObject> cOrbImpl::stringToObject(const std::string&) { notYe
 std::string cOrbImpl::objectToString(const std::shared_ptr<cOrbObject>&) { notYet(); }
 
 // --- Initial references ---
-void cOrbImpl::registerInitRefStr(const std::string&, const std::string&) { notYet(); }
 void cOrbImpl::registerInitialReference(const std::string&, const std::shared_ptr<cOrbObject>&) { notYet(); }
 std::shared_ptr<c_StringSeq> cOrbImpl::listInitialServices() { notYet(); }
 std::shared_ptr<cOrbObject> cOrbImpl::resolveInitialReferences(const std::string&) { notYet(); }

@@ -6,6 +6,8 @@
 
 namespace zembra {
 
+int32_t cZembra::getNextUniqueID() const { return mZembra::nextUniqueID(); }
+
 void cZembra::logException(const std::string& sLogFile, const std::shared_ptr<cOrbException>& oUserEx) const {
     mZembra::writeLogException(sLogFile, oUserEx);
 }

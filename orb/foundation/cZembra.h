@@ -13,10 +13,24 @@
 namespace zembra {
 
 class cOrbException;
+class cOrbImpl;
 
 class cZembra : public platform::AutomationObject {
 public:
     std::string_view className() const override { return "cZembra"; }
+
+    // --- Unique ids and the process's ORB ---
+    // 1, 2, 3, ... for the life of the process.
+    int32_t getNextUniqueID() const;
+    // The process's one ORB: a living ORB is returned as it is and the arguments are ignored;
+    // otherwise a new one is made and initialised with them. Only an empty ORBId is accepted.
+    std::shared_ptr<cOrbImpl> init(const std::string& ORBId = "", const std::string& OAHost = "",
+                                   const std::string& OAPort = "0", int16_t OAVersion = 258,
+                                   const std::string& ORBDefaultInitRef = "", const std::string& ORBInitRef = "",
+                                   const std::string& LogFile = "", int16_t LogLevel = 4,
+                                   bool VisiWorkaround = false) const;
+    // The living ORB; BAD_INV_ORDER minor 0 before init and once it is shut down or destroyed.
+    std::shared_ptr<cOrbImpl> defaultOrb() const;
 
     // --- Log file ---
     void logException(const std::string& sLogFile, const std::shared_ptr<cOrbException>& oUserEx) const;

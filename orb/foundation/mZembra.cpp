@@ -1,11 +1,14 @@
 #include "orb/foundation/mZembra.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cZembra.h"
+#include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 
 namespace zembra::mZembra {
@@ -24,6 +27,8 @@ struct ModuleState {
     std::shared_ptr<cZembra> oZembra;
     // The pending user exception, or null.
     std::shared_ptr<cOrbException> oUserEx;
+    std::shared_ptr<cOrbImpl> oDefaultOrb;
+    int32_t lLastUniqueId = 0;
 };
 
 ModuleState& state() {
@@ -58,6 +63,27 @@ const std::shared_ptr<cZembra>& getZembra() {
     auto& z = state().oZembra;
     if (!z) z = std::make_shared<cZembra>();
     return z;
+}
+
+std::shared_ptr<cOrbImpl>& defaultOrbSlot() { return state().oDefaultOrb; }
+
+int32_t nextUniqueID() {
+    int32_t& last = state().lLastUniqueId;
+    if (last == INT32_MAX) platform::raisePlatform(platform::errOverflow);
+    return ++last;
+}
+
+void setLastUniqueID(int32_t value) { state().lLastUniqueId = value; }
+
+int64_t tickCountDiff(uint32_t a, uint32_t b) { return std::min(a - b, b - a); }
+
+std::string giopVersionStr(int16_t version) {
+    switch (version) {
+        case 256: return "1.0";
+        case 257: return "1.1";
+        case 258: return "1.2";
+        default: raiseSys(SysEx::BAD_PARAM, 8, CompletedNO, "Invalid GIOP version " + std::to_string(version));
+    }
 }
 
 void raiseOrbErr(int32_t Number, std::string_view Description, std::string_view Source) {

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide module: the error model and its stack, system and user exceptions, the log
-// writers, object-key escaping and repository ids, and (as the library grows) the ORB slot and
-// the naming client. Its state lives in mZembra.cpp only.
+// writers, object-key escaping and repository ids, the ORB slot and unique ids, and (as the
+// library grows) the naming client. Its state lives in mZembra.cpp only.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 namespace zembra {
 class cZembra;
 class cOrbException;
+class cOrbImpl;
 class cOrbValueBase;
 }
 
@@ -29,6 +30,38 @@ inline constexpr int32_t kLibraryBits = static_cast<int32_t>(0x80040000u);
 inline constexpr bool isLibraryError(int32_t number) { return (number & kLibraryBits) == kLibraryBits; }
 // Library error 1, a failed internal check.
 inline constexpr int32_t kErrCheck = kLibraryBits | 1;
+
+// --- The process's ORB ---
+
+// The one ORB of the process, or null; empty at load. orbInit and getDefaultOrb fill and read it
+// (they call the ORB, so they are built with the core).
+std::shared_ptr<cOrbImpl>& defaultOrbSlot();
+// The living ORB, arguments ignored; otherwise (the slot empty or its ORB down) a new ORB
+// initialised with them, kept only when its init succeeds. A non-empty ORBId is refused first.
+std::shared_ptr<cOrbImpl> orbInit(const std::string& ORBId, const std::string& OAHost, const std::string& OAPort,
+                                  int16_t OAVersion, const std::string& ORBDefaultInitRef,
+                                  const std::string& ORBInitRef, const std::string& LogFile, int16_t LogLevel,
+                                  bool VisiWorkaround);
+// The living ORB; BAD_INV_ORDER minor 0 when there is none.
+std::shared_ptr<cOrbImpl> getDefaultOrb();
+
+// 1, 2, 3, ... for the life of the process. Past INT32_MAX the platform's overflow error, the
+// counter keeping its value.
+int32_t nextUniqueID();
+// For tests: the counter the next id is drawn from.
+void setLastUniqueID(int32_t value);
+
+// --- Code sets, ticks, GIOP versions ---
+
+// The native code sets: ISO 8859-1 for char, UTF-16 for wchar.
+constexpr int32_t getCNCSC() { return 0x00010001; }
+constexpr int32_t getCNCSW() { return 0x00010109; }
+// The milliseconds between two tick counts, taken modulo 2^32 either way and the shorter way
+// round, so the wrap of the counter is no failure and the arguments may come in any order.
+// 0 to 2^31.
+int64_t tickCountDiff(uint32_t a, uint32_t b);
+// "1.0", "1.1", "1.2" for 256, 257, 258; BAD_PARAM minor 8 otherwise.
+std::string giopVersionStr(int16_t version);
 
 // --- Error model ---
 

@@ -1,0 +1,18 @@
+// Members of cCBStringValue whose tasks are still to come. Until then each raises NO_IMPLEMENT
+// minor 0.
+
+#include "orb/foundation/mZembra.h"
+#include "orb/types/cCBStringValue.h"
+
+namespace zembra {
+namespace {
+[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
+}  // namespace
+
+int32_t cCBStringValue::UniqueId() { notYet(); }
+void cCBStringValue::initByRead(cOrbStream&) { notYet(); }
+void cCBStringValue::writeMe(cOrbStream&) { notYet(); }
+std::string cCBStringValue::getIds(int16_t) { notYet(); }
+bool cCBStringValue::isCustom() { notYet(); }
+
+}  // namespace zembra
