@@ -17,9 +17,6 @@ void cOrbRequest::initOutRequest(const std::shared_ptr<cOrbImpl>&, const std::sh
 void cOrbRequest::delete_() { notYet(); }
 std::shared_ptr<cOrbStream> cOrbRequest::InArg() { notYet(); }
 bool cOrbRequest::invokeReqst(bool) { notYet(); }
-void cOrbRequest::setRes(int16_t, const std::shared_ptr<cOrbStream>&) { notYet(); }
-bool cOrbRequest::isRes() const { notYet(); }
-std::shared_ptr<cOrbStream> cOrbRequest::OutRes() { notYet(); }
 bool cOrbRequest::addReqstFragment(const std::shared_ptr<cOrbStream>&) { notYet(); }
 
 }  // namespace zembra
