@@ -78,7 +78,8 @@ struct ListAddress {
 // The tag is "major.minor", one character each; characters count as the platform counts them.
 int32_t versionOfTag(std::string_view tag) {
     const std::u16string units = platform::utf8ToUtf16(tag);
-    if (units.size() != 3 || units[1] != u'.') raiseBadParam(9, "IIOP version tag '" + std::string(tag) + "' is invalid");
+    if (units.size() != 3 || units[1] != u'.')
+        raiseBadParam(9, "IIOP version tag '" + std::string(tag) + "' is invalid");
     int32_t version = (int32_t{units[0]} - '0') * 256 + (int32_t{units[2]} - '0');
     if (version < kIIOP_1_0 || version > kIIOP_1_2)
         raiseBadParam(10, "IIOP version '" + std::string(tag) + "' is unsupported");

@@ -19,10 +19,6 @@ using namespace zembra::testing;
 
 namespace {
 
-constexpr int32_t kLatin1 = 0x00010001;
-constexpr int32_t kUtf16 = 0x00010109;
-constexpr int32_t kUtf8 = 0x05010001;
-
 std::shared_ptr<cOrbObjRef> fromList(const std::shared_ptr<cOrbImpl>& orb, const std::string& list,
                                      const std::string& defaultPort = "2809", int32_t ncsc = 0, int32_t ncsw = 0) {
     auto ref = std::make_shared<cOrbObjRef>();
@@ -201,8 +197,7 @@ TEST(AddressList, FiveAddressesAtMost) {
         SCOPED_TRACE(list);
         auto err = raisedBy([&] { fromList(orb, list); });
         ASSERT_TRUE(err);
-        EXPECT_EQ(err->Number, static_cast<int32_t>(0x80040000 | platform::errSubscript));
-        EXPECT_EQ(err->Source, "initByURL");
+        EXPECT_EQ(*err, platformError(platform::errSubscript, "initByURL"));
     }
     // The sixth address is parsed before it is counted.
     auto err = raisedBy([&] { fromList(orb, ":a,:b,:c,:d,:e,:f:x"); });

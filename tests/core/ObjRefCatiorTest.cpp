@@ -75,8 +75,12 @@ const CatiorCase kCases[] = {
      {"TAG_CODE_SETS"}},
     // A 1.0 body has no components, so the code sets given are not written.
     {":1.0@h0:683/k", "IDL:T:1.0", 0x05010001, 0x00010109, {"1. IIOP 1.0 h0 683 \"k\""}, {"TAG_CODE_SETS"}},
-    {":1.2@a:1,:b:2/x", "IDL:T:1.0", 0x05010001, 0, {"1. IIOP 1.2 a 1 \"x\"", "TAG_CODE_SETS char native code set:       UTF-8",
-                                                      "2. IIOP 1.0 b 2 \"x\""}, {}},
+    {":1.2@a:1,:b:2/x",
+     "IDL:T:1.0",
+     0x05010001,
+     0,
+     {"1. IIOP 1.2 a 1 \"x\"", "TAG_CODE_SETS char native code set:       UTF-8", "2. IIOP 1.0 b 2 \"x\""},
+     {}},
 };
 
 TEST(CatiorReadsOurIors, ProfilesComponentsAndKeys) {

@@ -20,10 +20,6 @@ using namespace zembra::testing;
 
 namespace {
 
-constexpr int32_t kLatin1 = 0x00010001;
-constexpr int32_t kUtf16 = 0x00010109;
-constexpr int32_t kUtf8 = 0x05010001;
-
 // --- References made by omniORB ---
 
 // object_to_string of omniORB 4.2 references: servants of a root POA (little-endian bodies with
@@ -114,8 +110,7 @@ TEST(PeerIors, SixthAddressIsTheSubscriptError) {
     cOrbObjRef ref;
     auto err = raisedBy([&] { ref.initByIOR(orb, *iorStream(orb, sixEndpoints)); });
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->Number, static_cast<int32_t>(0x80040000 | platform::errSubscript));
-    EXPECT_EQ(err->Source, "initByIOR:selectIIOPProfile(0)");
+    EXPECT_EQ(*err, platformError(platform::errSubscript, "initByIOR:selectIIOPProfile(0)"));
 }
 
 TEST(PeerIors, SelectionLogsUnderBit0x20) {
@@ -279,11 +274,21 @@ platform::ErrorRecord marshal1(const std::string& detail, const std::string& sou
     return systemError(SysEx::MARSHAL, 1, detail, source);
 }
 
+const std::string kInBody = "initByIOR:selectIIOPProfile(0)";
+
 platform::ErrorRecord badVersion(const std::string& hex) {
-    return systemError(SysEx::BAD_PARAM, 8, "IIOP version " + hex + " is unsupported", "initByIOR:selectIIOPProfile(0)");
+    return systemError(SysEx::BAD_PARAM, 8, "IIOP version " + hex + " is unsupported", kInBody);
 }
 
-const std::string kInBody = "initByIOR:selectIIOPProfile(0)";
+// A 1.2 body whose one component claims a length, and whose octets end there.
+Writer claimingComponent(int32_t tag, int32_t length) {
+    return [=](cOrbStream& s) {
+        iiopHead(1, 2, "h", 1, "k")(s);
+        s.writeUlong(1);
+        s.writeUlong(tag);
+        s.writeUlong(length);
+    };
+}
 
 const BadIorCase kBadIors[] = {
     // Counts from a peer are checked before they size anything.
@@ -315,7 +320,8 @@ const BadIorCase kBadIors[] = {
      marshal1("Unexpected code set count: -1", kInBody)},
     // The component holds one conversion set; the next component's octets are not the second.
     {"conversion count reaching into the next component",
-     ior("", {{0, iiopBody(1, 2, "h", 1, "k", {{1, codeSets({kLatin1, 0, kUtf16, 2, kUtf16})}, {0, codeSets({1, 2})}})}}),
+     ior("", {{0, iiopBody(1, 2, "h", 1, "k",
+                           {{1, codeSets({kLatin1, 0, kUtf16, 2, kUtf16})}, {0, codeSets({1, 2})}})}}),
      marshal1("Unexpected code set count: 2", kInBody)},
     {"IIOP 1.4", ior("", {{0, iiopBody(1, 4, "h", 1, "k", {})}}), badVersion("104")},
     {"IIOP 0.9", ior("", {{0, iiopBody(0, 9, "h", 1, "k", {})}}), badVersion("9")},
@@ -328,26 +334,10 @@ const BadIorCase kBadIors[] = {
                    s.writeOctet(2);
                    s.writeString("h");
                }}}),
-     {static_cast<int32_t>(0x80040000 | platform::errSubscript), kInBody + ":readShort",
-      std::string(platform::errText(platform::errSubscript))}},
-    {"component longer than the body",
-     ior("", {{0,
-               [](cOrbStream& s) {
-                   iiopHead(1, 2, "h", 1, "k")(s);
-                   s.writeUlong(1);
-                   s.writeUlong(3);
-                   s.writeUlong(64);
-                   s.writeUlong(0);
-               }}}),
+     platformError(platform::errSubscript, kInBody + ":readShort")},
+    {"component longer than the body", ior("", {{0, claimingComponent(3, 64)}}),
      marshal1("Unexpected seqlen: 64", kInBody + ":readEncapOpen")},
-    {"unknown component longer than the body",
-     ior("", {{0,
-               [](cOrbStream& s) {
-                   iiopHead(1, 2, "h", 1, "k")(s);
-                   s.writeUlong(1);
-                   s.writeUlong(9);
-                   s.writeUlong(64);
-               }}}),
+    {"unknown component longer than the body", ior("", {{0, claimingComponent(9, 64)}}),
      systemError(SysEx::MARSHAL, 0, "Unexpected skiplen: 64", kInBody + ":readSkip")},
     {"profile data longer than the IOR",
      [](cOrbStream& s) {

@@ -56,7 +56,8 @@ const Octets kNilForm = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
 TEST(StreamObjects, NilFormsAsOctets) {
     auto orb = std::make_shared<cOrbImpl>();
     auto emptyStub = std::make_shared<Stub>();
-    for (const std::shared_ptr<cOrbObject>& obj : {std::shared_ptr<cOrbObject>{}, std::shared_ptr<cOrbObject>{emptyStub}}) {
+    const std::shared_ptr<cOrbObject> nils[] = {nullptr, emptyStub};
+    for (const auto& obj : nils) {
         SCOPED_TRACE(obj ? "stub without reference" : "null");
         auto s = orbStream(orb);
         s->writeObject(obj);
@@ -128,8 +129,7 @@ struct FailureCase {
 };
 
 platform::ErrorRecord typeMismatch(const std::string& source) {
-    return {static_cast<int32_t>(0x80040000 | platform::errTypeMismatch), source,
-            std::string(platform::errText(platform::errTypeMismatch))};
+    return platformError(platform::errTypeMismatch, source);
 }
 
 const FailureCase kFailures[] = {

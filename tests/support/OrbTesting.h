@@ -12,9 +12,22 @@
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/platform/ErrNumbers.h"
+#include "orb/platform/ErrorRecord.h"
 #include "orb/transport/cOrbStream.h"
 
 namespace zembra::testing {
+
+// Code set ids.
+inline constexpr int32_t kLatin1 = 0x00010001;
+inline constexpr int32_t kUtf16 = 0x00010109;
+inline constexpr int32_t kUtf8 = 0x05010001;
+
+// The record of a platform run-time error after the handlers of source.
+inline platform::ErrorRecord platformError(int32_t number, const std::string& source) {
+    return {number | mZembra::kLibraryBits, source, std::string(platform::errText(number))};
+}
 
 // A default-constructed ORB (never initialised) with the log level a test sets; every line logged
 // through it is kept, none is written.
