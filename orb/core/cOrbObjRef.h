@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orb/core/cOrbObject.h"
@@ -97,6 +98,17 @@ private:
     bool selectNextProfile();
     // Gives the connection claim back without closing the connection, drops the ORB.
     void terminate() noexcept;
+    // Unpacks an IIOP profile body into the selected-profile fields.
+    void readIIOPBody(const std::vector<uint8_t>& abData);
+    void readAddress(cOrbStream& oIn);
+    void readCodeSets(cOrbStream& oIn);
+    void readConversionSets(cOrbStream& oIn, std::string_view sLogPrefix);
+    // One address of the selected profile in corbaloc form; all of them joined by ",".
+    std::string addressText(int AdrIdx) const;
+    std::string profileAddresses() const;
+    void logProfiles(const std::string& sMsg);
+    // The reference the "Fw" getters ask: the forward reference when set, else this one.
+    cOrbObjRef& fw() { return oObjRefFw_ ? *oObjRefFw_ : *this; }
 
     // --- Binding ---
     void bindProfileFw(bool OneWay);

@@ -23,13 +23,6 @@ bool cOrbStream::isComplete() const { notYet(); }
 bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>&) { notYet(); }
 void cOrbStream::dumpBuffer(const std::string&) { notYet(); }
 
-// --- Object references and abstract interfaces ---
-
-std::shared_ptr<cOrbObject> cOrbStream::readObject() { notYet(); }
-std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>&) { notYet(); }
-void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>&) { notYet(); }
-void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>&) { notYet(); }
-
 // --- Valuetypes ---
 
 std::shared_ptr<cOrbValueBase> cOrbStream::readValue(const std::shared_ptr<cOrbValueBase>&) { notYet(); }
