@@ -31,8 +31,6 @@ constexpr int32_t kIIOP_1_2 = 0x102;
 constexpr int32_t kIIOP_1_3 = 0x103;
 
 // The ORB's own code sets, announced when the server names none.
-constexpr int32_t kNativeCharCodeSet = 0x00010001;   // ISO 8859-1
-constexpr int32_t kNativeWcharCodeSet = 0x00010109;  // UTF-16
 
 // The longest host name a profile may carry.
 constexpr int32_t kMaxHostLen = 16777216;
@@ -56,13 +54,6 @@ std::string hexText(int32_t v) {
     char buf[12];
     std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(v));
     return buf;
-}
-
-// "1.0" to "1.2"; the address texts know no other version.
-std::string versionText(int32_t version) {
-    if (version < kIIOP_1_0 || version > kIIOP_1_2)
-        raiseBadParam(8, "Invalid GIOP version " + std::to_string(version));
-    return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
 }
 
 // --- Address lists ---
@@ -411,13 +402,13 @@ std::string cOrbObjRef::objectKey() const { return lSelProf_ < 0 ? std::string()
 
 int16_t cOrbObjRef::IIOPVersion() const { return lSelProf_ < 0 ? int16_t{0} : iIIOPVersion_; }
 
-int32_t cOrbObjRef::TCSC() const { return lSNCSC_ != 0 ? lSNCSC_ : kNativeCharCodeSet; }
+int32_t cOrbObjRef::TCSC() const { return lSNCSC_ != 0 ? lSNCSC_ : mZembra::getCNCSC(); }
 
-int32_t cOrbObjRef::TCSW() const { return lSNCSW_ != 0 ? lSNCSW_ : kNativeWcharCodeSet; }
+int32_t cOrbObjRef::TCSW() const { return lSNCSW_ != 0 ? lSNCSW_ : mZembra::getCNCSW(); }
 
 std::string cOrbObjRef::addressText(int AdrIdx) const {
     std::string out = ":";
-    if (iIIOPVersion_ != kIIOP_1_0) out += versionText(iIIOPVersion_) + "@";
+    if (iIIOPVersion_ != kIIOP_1_0) out += mZembra::giopVersionStr(iIIOPVersion_) + "@";
     const auto i = static_cast<size_t>(AdrIdx);
     out += asHost_.at(i) + ":" + std::to_string(static_cast<uint16_t>(aiPort_.at(i)));
     return out;
