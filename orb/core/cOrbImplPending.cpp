@@ -21,12 +21,6 @@ void cOrbImpl::run() { notYet(); }
 bool cOrbImpl::workPending() { notYet(); }
 void cOrbImpl::performWork(int32_t) { notYet(); }
 
-// --- Object adapter ---
-void cOrbImpl::connect(const std::shared_ptr<cOrbSkeleton>&, const std::string&) { notYet(); }
-void cOrbImpl::disconnect(const std::shared_ptr<cOrbSkeleton>&) { notYet(); }
-std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream&, std::string&) { notYet(); }
-void cOrbImpl::replyLocateRequest(cOrbStream&, cOrbStream&) { notYet(); }
-
 // --- Object URLs ---
 int32_t cOrbImpl::getNextReqId() { notYet(); }
 std::shared_ptr<cOrbObject> cOrbImpl::stringToObject(const std::string&) { notYet(); }

@@ -24,6 +24,9 @@ class cOrbImpl;
 class cOrbRequest;
 class cOrbSocket;
 class cOrbStream;
+namespace testing {
+struct ObjRefAccess;
+}
 
 class cOrbObjRef : public cOrbObject, public cOrbAbstractBase {
 public:
@@ -88,6 +91,9 @@ public:
     int32_t TCSW() const;
 
 private:
+    // The header writers are reached by their tests before the invocation that calls them.
+    friend struct testing::ObjRefAccess;
+
     struct TaggedProfile {
         int32_t lTag = 0;        // 0 is TAG_INTERNET_IOP
         std::vector<uint8_t> abData;  // profile_data as carried: the body encapsulation, byte-order octet first

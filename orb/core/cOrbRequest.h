@@ -86,6 +86,12 @@ private:
     // Writes the Reply header; returns the offset of the reply status word.
     int32_t writeReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t ReplyStatus);
     void writeReplyServiceContext(cOrbStream& oOut);
+    // --- Serving ---
+    // A new Reply message in InArg's GIOP version with its header; statusPos gets the offset of
+    // the status word.
+    std::shared_ptr<cOrbStream> makeReply(int32_t ReplyStatus, int32_t& statusPos);
+    // Answers the operation into reply; returns the reply status. Raises what the servant raised.
+    int32_t serve(cOrbStream& in, cOrbStream& reply);
 
     std::shared_ptr<cOrbRequest> NextRequest_;
     int16_t iReqState_ = 0;  // 0 not initialised, 1 incoming, 2 outgoing

@@ -1,0 +1,20 @@
+#include "orb/core/GiopHeaders.h"
+
+#include <cstdio>
+
+namespace zembra::giop {
+
+std::string hexText(int32_t value) {
+    char buf[12];
+    std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(value));
+    return buf;
+}
+
+int32_t readContextCount(cOrbStream& oIn) {
+    const int32_t count = oIn.readUlong();
+    if (count < 0 || int64_t{count} * kMinContextOctets > oIn.Available())
+        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected service context count: " + std::to_string(count));
+    return count;
+}
+
+}  // namespace zembra::giop

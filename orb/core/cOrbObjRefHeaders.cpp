@@ -1,0 +1,104 @@
+// The client's side of the message headers: Request and LocateRequest headers written for the
+// forward reference when one is set (else for this reference), the CodeSets context of every
+// Request, and the service contexts of a Reply read and passed over.
+
+#include <array>
+#include <string>
+
+#include "orb/core/GiopHeaders.h"
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbObjRef.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/transport/cOrbStream.h"
+
+namespace zembra {
+namespace {
+
+constexpr int32_t kHeaderRoom = 1024;
+constexpr std::array<uint8_t, 3> kReserved{};
+
+// The char code set a request's strings are written in: UTF-8 to a server whose own char code set
+// it is, else ISO 8859-1, which every server converts from. Announcing another code set while
+// writing ISO 8859-1 octets would corrupt every string that is not ASCII.
+int32_t requestCharCodeSet(int32_t serverNative) {
+    return serverNative == cOrbStream::kTcsUtf8 ? cOrbStream::kTcsUtf8 : mZembra::getCNCSC();
+}
+
+}  // namespace
+
+void cOrbObjRef::writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request) {
+    labeled("writeReqstHeadFw", [&] {
+        cOrbObjRef& target = fw();
+        const int16_t version = giop::requestVersion(target.IIOPVersion());
+        oOut.initStream(oOrb_, version, kHeaderRoom, requestCharCodeSet(target.SNCSC()), mZembra::getCNCSW());
+        oOut.writeGIOPHead();
+        const giop::HeaderLayout& layout = giop::layoutOf(version);
+        if (layout.contextsFirst) writeReqstServiceContextFw(oOut);
+        oOut.writeUlong(Request.ReqId());
+        if (layout.flagsOctet) oOut.writeOctet(Request.ResponseFlags());
+        else oOut.writeBoolean(Request.ResponseFlags() != 0);
+        if (layout.reservedOctets) oOut.writeOctets(kReserved, static_cast<int32_t>(kReserved.size()));
+        target.writeTargetAdrOfMe(oOut);
+        oOut.writeString(Request.Operation());
+        if (!layout.contextsFirst) writeReqstServiceContextFw(oOut);
+        if (layout.principal) oOut.writeUlong(0);  // empty
+        if (layout.alignBody) oOut.writeAlign(8);
+    });
+}
+
+void cOrbObjRef::writeLocateReqstFw(cOrbStream& oOut, cOrbRequest& Request) {
+    labeled("writeLocateReqstFw", [&] {
+        cOrbObjRef& target = fw();
+        oOut.initStream(oOrb_, giop::requestVersion(target.IIOPVersion()), kHeaderRoom, 0, 0);
+        oOut.writeGIOPHead();
+        oOut.writeUlong(Request.ReqId());
+        target.writeTargetAdrOfMe(oOut);
+    });
+}
+
+void cOrbObjRef::writeTargetAdrOfMe(cOrbStream& oOut) {
+    labeled("writeTargetAdrOfMe", [&] {
+        if (giop::layoutOf(oOut.getGIOPVersion()).targetAddress) oOut.writeShort(iAdrDisp_);
+        oOut.writeSeqOctet(abObjKey_, static_cast<int32_t>(abObjKey_.size()));
+    });
+}
+
+void cOrbObjRef::writeReqstServiceContextFw(cOrbStream& oOut) {
+    labeled("writeReqstServiceContextFw", [&] {
+        if ((iLogLevel_ & giop::kLogCodeSets) != 0) {
+            cOrbImpl& orb = platform::deref(oOrb_);
+            orb.logMsg("D writeReqstServiceContextFw");
+            orb.logMsg("D CNCS-C " + giop::hexText(mZembra::getCNCSC()) + " -> TCS-C " +
+                       giop::hexText(oOut.getTCSC()) + " -> SNCS-C " + giop::hexText(SNCSCFw()));
+            orb.logMsg("D CNCS-W " + giop::hexText(mZembra::getCNCSW()) + " -> TCS-W " +
+                       giop::hexText(oOut.getTCSW()) + " -> SNCS-W " + giop::hexText(SNCSWFw()));
+        }
+        oOut.writeUlong(1);
+        oOut.writeUlong(giop::kCodeSetsContext);
+        oOut.writeEncapOpen(false);
+        oOut.writeUlong(oOut.getTCSC());
+        oOut.writeUlong(oOut.getTCSW());
+        oOut.writeEncapClose();
+    });
+}
+
+void cOrbObjRef::readReplyServiceContextFw(cOrbStream& oIn) {
+    labeled("readReplyServiceContextFw", [&] {
+        const int32_t count = giop::readContextCount(oIn);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t id = oIn.readUlong();
+            const int32_t length = oIn.readUlong();
+            if (id == giop::kUnknownExceptionInfo || id == giop::kExceptionDetailMessage) {
+                oIn.readEncapOpen(length);
+                if (id == giop::kExceptionDetailMessage) oIn.readWString();
+                oIn.readEncapClose();
+            } else {
+                oIn.readSkip(length);
+            }
+        }
+    });
+}
+
+}  // namespace zembra
