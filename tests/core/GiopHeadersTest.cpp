@@ -42,15 +42,9 @@ protected:
         return ref;
     }
 
-    // The message the reference writes for an outgoing request (operation "" a LocateRequest).
     std::shared_ptr<cOrbStream> written(cOrbObjRef& ref, const std::string& operation, bool oneway = false,
                                         int32_t reqId = 2) {
-        auto out = std::make_shared<cOrbStream>();
-        auto request = std::make_shared<cOrbRequest>();
-        request->initOutRequest(orb, ref.getObjRef(), operation, !oneway, reqId, out);
-        if (operation.empty()) ObjRefAccess::writeLocateRequestHeader(ref, *out, *request);
-        else ObjRefAccess::writeRequestHeader(ref, *out, *request);
-        return out;
+        return writtenRequest(orb, ref, operation, oneway, reqId);
     }
 
     // An incoming request made from a message positioned at its body.

@@ -3,9 +3,13 @@
 // invocation call.
 
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/transport/cOrbStream.h"
 
 namespace zembra::testing {
 
@@ -22,5 +26,18 @@ struct ObjRefAccess {
         ref.oObjRefFw_ = std::move(forward);
     }
 };
+
+// The message a reference writes for an outgoing request to it; the operation "" makes it a
+// LocateRequest. Positioned behind the header, where the arguments go.
+inline std::shared_ptr<cOrbStream> writtenRequest(const std::shared_ptr<cOrbImpl>& orb, cOrbObjRef& ref,
+                                                  const std::string& operation, bool oneway = false,
+                                                  int32_t reqId = 2) {
+    auto out = std::make_shared<cOrbStream>();
+    auto request = std::make_shared<cOrbRequest>();
+    request->initOutRequest(orb, ref.getObjRef(), operation, !oneway, reqId, out);
+    if (operation.empty()) ObjRefAccess::writeLocateRequestHeader(ref, *out, *request);
+    else ObjRefAccess::writeRequestHeader(ref, *out, *request);
+    return out;
+}
 
 }  // namespace zembra::testing
