@@ -6,7 +6,8 @@
 namespace zembra::interop {
 
 std::vector<std::string> OmniEchoServer::arguments(const Options& o, const std::string& iorFile) {
-    std::vector<std::string> args{"--port", "0", "--key", o.key, "--giop", o.giop, "--ior", iorFile, "--log-requests"};
+    std::vector<std::string> args{"--port", "0", "--key", o.key, "--giop", o.giop, "--ior", iorFile};
+    if (o.logRequests) args.push_back("--log-requests");
     if (!o.forwardTo.empty()) args.insert(args.end(), {"--forward-to", o.forwardTo});
     if (o.forwardPerm) args.push_back("--forward-perm");
     if (o.closeIdleMs > 0) args.insert(args.end(), {"--close-idle-ms", std::to_string(o.closeIdleMs)});

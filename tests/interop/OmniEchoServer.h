@@ -19,6 +19,9 @@ public:
         std::string forwardTo;      // answers every request with a forward to this URL
         bool forwardPerm = false;   // LOCATION_FORWARD_PERM instead of LOCATION_FORWARD
         int closeIdleMs = 0;        // closes connections idle this long (whole seconds)
+        // One line per request, read by takeRequests. Unread lines fill the pipe and then stall
+        // the server: a test that makes thousands of calls turns it off.
+        bool logRequests = true;
     };
 
     explicit OmniEchoServer(Options options);

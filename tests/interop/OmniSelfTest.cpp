@@ -108,6 +108,18 @@ TEST(OmniClientTest, ReportsFailures) {
     EXPECT_TRUE(clientLine(failing, "echoString").starts_with("echoString: FAIL ")) << failing.output();
 }
 
+// A server of GIOP 1.0 refuses a 1.2 request (MessageError), so tests can tell which versions a
+// peer really speaks.
+TEST(OmniClientTest, ServerRefusesAHigherVersion) {
+    OmniEchoServer::Options options;
+    options.giop = "1.0";
+    OmniEchoServer server(options);
+    ChildProcess::Finished run = runEchoClient(server.corbaloc("1.2"), {"--only", "add"});
+    EXPECT_EQ(run.status, 3) << run.output();
+    EXPECT_TRUE(clientLine(run, "reference").starts_with("reference: FAIL COMM_FAILURE")) << run.output();
+    EXPECT_TRUE(server.takeRequests().empty());
+}
+
 struct ForwardCase {
     const char* name;
     bool permanent;
