@@ -142,6 +142,15 @@ std::string compareOctets(const Demo::OctetSeq& sent, const Demo::OctetSeq& got)
 
 // --- The calls ---
 
+// Sends n octets and says how many came back, and where they first differ.
+auto echoOctetsOf(CORBA::ULong n) {
+    return [n](Demo::Echo_ptr e) {
+        Demo::OctetSeq sent = octets(n);
+        Demo::OctetSeq_var got = e->echoOctets(sent);
+        return compareOctets(sent, got.in());
+    };
+}
+
 struct Check {
     const char* name;
     std::string want;  // the result text that counts as right
@@ -185,18 +194,8 @@ std::vector<Check> checks(Context& ctx) {
          }},
         {"add", "42", [](Demo::Echo_ptr e) { return std::to_string(e->add(-7, 49)); }},
         {"scale", "-7.5", [](Demo::Echo_ptr e) { return number(e->scale(2.5, -3.0)); }},
-        {"echoOctets", "256 octets",
-         [](Demo::Echo_ptr e) {
-             Demo::OctetSeq sent = octets(256);
-             Demo::OctetSeq_var got = e->echoOctets(sent);
-             return compareOctets(sent, got.in());
-         }},
-        {"echoOctetsLarge", std::to_string(kLargeOctets) + " octets",
-         [](Demo::Echo_ptr e) {
-             Demo::OctetSeq sent = octets(kLargeOctets);
-             Demo::OctetSeq_var got = e->echoOctets(sent);
-             return compareOctets(sent, got.in());
-         }},
+        {"echoOctets", "256 octets", echoOctetsOf(256)},
+        {"echoOctetsLarge", std::to_string(kLargeOctets) + " octets", echoOctetsOf(kLargeOctets)},
         {"echoLongs", "[0, 1, -1, 2147483647, -2147483648, 16909060]",
          [](Demo::Echo_ptr e) {
              const CORBA::Long values[] = {0, 1, -1, INT32_MAX, INT32_MIN, 0x01020304};
