@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Echo.hh"
+#include "tests/interop/omni/CommandLine.h"
 #include "tests/interop/omni/OrbArgs.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Echo.hh"
+#include "tests/interop/omni/CommandLine.h"
 #include "tests/interop/omni/OrbArgs.h"
 
 namespace {
