@@ -17,6 +17,7 @@ namespace zembra {
 class cZembra;
 class cOrbException;
 class cOrbImpl;
+class cOrbStream;
 class cOrbValueBase;
 }
 
@@ -99,6 +100,17 @@ int32_t sysExIdToNo(std::string_view Id);
 bool isCorbaSystemError();
 // The error number of a system exception with that completion.
 int32_t sysExNumber(int32_t ItfNo, int32_t Completed);
+
+// --- The SYSTEM_EXCEPTION reply body: id (string), minor code and completion (unsigned longs) ---
+// Built with the stream (in the transport layer).
+
+// Reads a body at the stream's position and raises it: an id that is no system exception becomes
+// UNKNOWN minor 2 with the id and minor code in the detail.
+[[noreturn]] void readRaiseSystemEx(cOrbStream& oIn, std::string_view PostDescr);
+// Writes the current error as a body: a system exception raised by this library is echoed with
+// its id, minor code and completion; any other error goes out as UNKNOWN minor 1, MAYBE. The
+// current error is kept.
+void writeSystemException(cOrbStream& oOut);
 
 // --- User exceptions ---
 

@@ -5,8 +5,9 @@
 // innermost open encapsulation.
 //
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
-// cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamPending.cpp (members whose
-// encodings are still to come).
+// cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
+// fragments, IOR text, the hex dump), cOrbStreamPending.cpp (members whose encodings are still
+// to come).
 
 #include <bit>
 #include <climits>
@@ -42,6 +43,8 @@ public:
     static constexpr int16_t kGIOP_1_2 = 258;
     // A char transmission code set of UTF-8 carries narrow strings unconverted.
     static constexpr int32_t kTcsUtf8 = 0x05010001;
+    // The largest message body received, also when joined from fragments (MARSHAL minor 1 beyond).
+    static constexpr int32_t kMaxMessageSize = 64 * 1024 * 1024;
 
     std::string_view className() const override { return "cOrbStream"; }
 

@@ -1,5 +1,5 @@
-// Members of cOrbStream whose encodings are built later: GIOP framing, object references,
-// valuetypes, TypeCodes and Any. Until then each raises NO_IMPLEMENT minor 0.
+// Members of cOrbStream whose encodings are built later: valuetypes, TypeCodes and Any.
+// Until then each raises NO_IMPLEMENT minor 0.
 
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
@@ -10,18 +10,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 
 }  // namespace
-
-// --- GIOP framing ---
-
-void cOrbStream::sendGIOPToReadAgain() { notYet(); }
-void cOrbStream::writeGIOPHead() { notYet(); }
-void cOrbStream::sendGIOPToSocket(uint8_t, const std::shared_ptr<cOrbSocket>&) { notYet(); }
-void cOrbStream::sendToIOR(std::string&) { notYet(); }
-void cOrbStream::recvFromIOR(const std::string&) { notYet(); }
-int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>&) { notYet(); }
-bool cOrbStream::isComplete() const { notYet(); }
-bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>&) { notYet(); }
-void cOrbStream::dumpBuffer(const std::string&) { notYet(); }
 
 // --- Valuetypes ---
 

@@ -1,0 +1,274 @@
+// GIOP framing: the 12-octet header, whole messages over a socket, GIOP 1.2 fragments, the
+// stringified IOR text and the hex dump of a message.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/platform/Deadline.h"
+#include "orb/platform/OrbError.h"
+#include "orb/platform/TextFile.h"
+#include "orb/transport/GiopMessageType.h"
+#include "orb/transport/cOrbSocket.h"
+#include "orb/transport/cOrbStream.h"
+
+namespace zembra {
+namespace {
+
+constexpr std::array<uint8_t, 4> kMagic = {'G', 'I', 'O', 'P'};
+constexpr int32_t kHeaderSize = 12;
+constexpr uint8_t kFlagLittleEndian = 0x01;
+constexpr uint8_t kFlagMoreFragments = 0x02;
+// Log-level bits: a line per message sent or received, and the hex dump of each.
+constexpr int16_t kLogMessages = 0x10;
+constexpr int16_t kLogDumps = 0x40;
+constexpr int16_t kLogInfo = 4;
+// A body larger than the buffer is received into room that grows with what arrived: at least
+// this much at the first step, then doubling, never beyond the announced size.
+constexpr size_t kFirstBodyRoom = 65536;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+[[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
+    mZembra::raiseSys(SysEx::MARSHAL, minor, CompletedNO, detail);
+}
+
+void refuseSize(int64_t bodySize) {
+    if (bodySize > cOrbStream::kMaxMessageSize)
+        raiseMarshal(1, "GIOP message size " + std::to_string(bodySize) + " is above the maximum of " +
+                            std::to_string(cOrbStream::kMaxMessageSize));
+}
+
+std::string upperHex(uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%X", v);
+    return buf;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool logsMessages(int16_t level) { return (level & (kLogMessages | kLogDumps)) != 0; }
+
+// The socket's receive deadline counts for a whole message: each receive call is given the time
+// that is left, and the socket gets its own setting back at the end.
+class MessageDeadline {
+public:
+    explicit MessageDeadline(cOrbSocket& sock) : sock_(sock), saved_(sock.RecvDeadline()), deadline_(saved_) {}
+    ~MessageDeadline() { sock_.RecvDeadline(saved_); }
+    MessageDeadline(const MessageDeadline&) = delete;
+    MessageDeadline& operator=(const MessageDeadline&) = delete;
+
+    void recv(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
+        sock_.RecvDeadline(deadline_.remainingMs());
+        sock_.recvBuffer(buffer, bufOff, bufLen);
+    }
+
+private:
+    cOrbSocket& sock_;
+    int32_t saved_;
+    platform::Deadline deadline_;
+};
+
+}  // namespace
+
+// --- Writing and sending ---
+
+void cOrbStream::writeGIOPHead() {
+    labeled("writeGIOPHead", [&] {
+        int32_t at = reserveAligned<1>(kHeaderSize);
+        uint8_t* p = buffer_.data() + at;
+        std::copy(kMagic.begin(), kMagic.end(), p);
+        p[4] = static_cast<uint8_t>(iGIOPVersion_ / 256);
+        p[5] = static_cast<uint8_t>(iGIOPVersion_ % 256);
+        // Flags, type and size are patched in place when the message is sent.
+        bufPos_ = at + kHeaderSize;
+    });
+}
+
+void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSocket>& oSock) {
+    labeled(
+        "sendGIOP",
+        [&] {
+            cOrbSocket& sock = platform::deref(oSock);
+            setPos(6);
+            if (iGIOPVersion_ == kGIOP_1_0) {
+                writeBoolean(littleEndian_);
+            } else {
+                writeOctet(static_cast<uint8_t>((littleEndian_ ? kFlagLittleEndian : 0) |
+                                                (moreFragments_ ? kFlagMoreFragments : 0)));
+            }
+            writeOctet(msgType);
+            writeUlong(bufEof_ - kHeaderSize);
+            if (logsMessages(iLogLevel_)) {
+                oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
+                if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+            }
+            sock.sendBuffer(buffer_, bufEof_);
+        },
+        [&] {
+            // A message that did not go out whole leaves the connection unusable.
+            if (iLogLevel_ >= kLogInfo) oOrb_->logMsg("I " + platform::currentError().Description);
+            if (!oSock) return;
+            try {
+                oSock->closeSocket();
+            } catch (...) {
+                mZembra::adoptCaughtError();
+                if (oOrb_) oOrb_->logErr("sendGIOP");
+            }
+        });
+}
+
+void cOrbStream::sendGIOPToReadAgain() {
+    typeCodeTable_.reset();
+    valueTable_.reset();
+    repIdTable_.reset();
+    setPos(kHeaderSize);
+}
+
+// --- Receiving ---
+
+int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock) {
+    return labeled("recvGIOP", [&]() -> int16_t {
+        cOrbSocket& sock = platform::deref(oSock);
+        if (logsMessages(iLogLevel_))
+            oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
+        if (sock.recvCurrentLen() == 0) return kNothingReceived;
+
+        MessageDeadline deadline(sock);
+        bufStart_ = bufEof_ = bufPos_ = 0;
+        writeEnsure(kHeaderSize);
+        deadline.recv(buffer_, 0, kHeaderSize);
+
+        if (!std::equal(kMagic.begin(), kMagic.end(), buffer_.begin())) raiseMarshal(1, "GIOP magic is wrong");
+        int32_t version = buffer_[4] * 256 + buffer_[5];
+        if (version == kGIOP_1_0) {
+            bufPos_ = 6;
+            littleEndian_ = readBoolean();
+            moreFragments_ = false;
+        } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
+            littleEndian_ = (buffer_[6] & kFlagLittleEndian) != 0;
+            moreFragments_ = (buffer_[6] & kFlagMoreFragments) != 0;
+        } else {
+            raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
+        }
+        iGIOPVersion_ = static_cast<int16_t>(version);
+        msgComplete_ = !moreFragments_;
+        auto msgType = static_cast<int16_t>(buffer_[7]);
+        bufPos_ = 8;
+        uint32_t bodySize = static_cast<uint32_t>(readUlong());
+        refuseSize(bodySize);
+
+        const int64_t total = int64_t{kHeaderSize} + bodySize;
+        while (bufEof_ < total) {
+            if (static_cast<size_t>(bufEof_) == buffer_.size()) {
+                size_t room = std::min(static_cast<size_t>(total), std::max(buffer_.size() * 2, kFirstBodyRoom));
+                buffer_.reserve(room);
+                buffer_.resize(room);
+            }
+            auto piece = static_cast<int32_t>(std::min(static_cast<int64_t>(buffer_.size()), total) - bufEof_);
+            deadline.recv(buffer_, bufEof_, piece);
+            bufEof_ += piece;
+        }
+        bufPos_ = kHeaderSize;
+        if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+        return msgType;
+    });
+}
+
+bool cOrbStream::isComplete() const { return msgComplete_; }
+
+bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>& oIn) {
+    return labeled("addFragment", [&] {
+        cOrbStream& in = platform::deref(oIn);
+        if (in.littleEndian_ != littleEndian_) raiseMarshal(0, "Byte order mismatch");
+        int32_t n = in.Available();
+        if (n > 0) {
+            refuseSize(int64_t{bufEof_} + n - kHeaderSize);
+            int32_t pos = bufPos_;
+            bufPos_ = bufEof_;
+            writeStream(oIn, n);
+            bufPos_ = pos;
+        }
+        if (in.isComplete()) msgComplete_ = true;
+        return msgComplete_;
+    });
+}
+
+// --- Stringified IOR text ---
+
+void cOrbStream::sendToIOR(std::string& sIOR) {
+    labeled("sendIOR", [&] {
+        setPos(0);
+        std::string text;
+        text.reserve(4 + 2 * static_cast<size_t>(bufEof_));
+        text = "IOR:";
+        for (int32_t i = 0; i < bufEof_; ++i) {
+            uint8_t v = buffer_[static_cast<size_t>(i)];
+            text += kHexDigits[v >> 4];
+            text += kHexDigits[v & 0xF];
+        }
+        sIOR = std::move(text);
+        bufPos_ = bufEof_;
+    });
+}
+
+void cOrbStream::recvFromIOR(const std::string& sIOR) {
+    labeled("recvIOR", [&] {
+        bufStart_ = bufEof_ = bufPos_ = 0;
+        // Two digits an octet after the "IOR:"; an odd last digit is an octet of its own.
+        const size_t digits = sIOR.size() > 4 ? sIOR.size() - 4 : 0;
+        if ((digits + 1) / 2 > INT32_MAX) raiseOverflow();
+        const auto n = static_cast<int32_t>((digits + 1) / 2);
+        writeEnsure(n);
+        for (int32_t i = 0; i < n; ++i) {
+            size_t at = 4 + 2 * static_cast<size_t>(i);
+            int high = hexValue(sIOR[at]);
+            int low = at + 1 < sIOR.size() ? hexValue(sIOR[at + 1]) : 0;
+            int value = at + 1 < sIOR.size() ? high * 16 + low : high;
+            if (high < 0 || low < 0)
+                raiseMarshal(1, "Unexpected IOR digits: " + sIOR.substr(at, 2) + ", at " + std::to_string(at + 1));
+            buffer_[static_cast<size_t>(i)] = static_cast<uint8_t>(value);
+        }
+        bufPos_ = 0;
+    });
+}
+
+// --- Hex dump ---
+
+void cOrbStream::dumpBuffer(const std::string& FileName) {
+    const size_t capacity = buffer_.size();
+    std::string text = mZembra::logTimeStamp() + " D Start, bufEof= " + std::to_string(bufEof_) + "\r\n";
+    char offset[24];
+    for (size_t row = 0; row < static_cast<size_t>(bufEof_); row += 16) {
+        std::snprintf(offset, sizeof offset, "%09zu", row);
+        text += offset;
+        std::string chars;
+        for (size_t group = row; group < row + 16; group += 4) {
+            text += ' ';
+            if (group + 4 > capacity) {
+                text.append(8, ' ');
+                continue;
+            }
+            for (size_t i = group; i < group + 4; ++i) {
+                uint8_t v = buffer_[i];
+                text += kHexDigits[v >> 4];
+                text += kHexDigits[v & 0xF];
+                chars += v >= 32 && v <= 126 ? static_cast<char>(v) : '.';
+            }
+        }
+        text += ' ';
+        text += chars;
+        text += "\r\n";
+    }
+    text += mZembra::logTimeStamp() + " D End of buffer\r\n";
+    platform::appendToFile(FileName, text);
+}
+
+}  // namespace zembra
