@@ -183,6 +183,10 @@ private:
     void ConnSendCloseConnection(int32_t ConnId);
     // The slot, or subscript error 9 for an id the table never handed out.
     ConnEntry& conn(int32_t ConnId);
+    // Sends a message without body (CloseConnection, MessageError) under the rules for each.
+    void connSendEmptyMessage(int32_t ConnId, uint8_t msgType);
+    // Tests reach the table's private procedures and set up entries the event loop would make.
+    friend struct CoreTestAccess;
 
     // --- Dispatch ---
     void ConnRecvMsg(int32_t ConnId);

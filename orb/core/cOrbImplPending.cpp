@@ -8,13 +8,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Connection table ---
-int32_t cOrbImpl::ConnOCIdAlloc(const std::string&) { notYet(); }
-void cOrbImpl::ConnOCIdFree(int32_t, bool) { notYet(); }
-std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool&, int32_t, bool&) { notYet(); }
-void cOrbImpl::ConnClose(int32_t, int16_t) { notYet(); }
-const ConnEntry& cOrbImpl::connEntry(int32_t) const { notYet(); }
-
 // --- Dispatch and event loop ---
 platform::Variant cOrbImpl::ConnReqWait(int32_t, const std::shared_ptr<cOrbRequest>&) { notYet(); }
 void cOrbImpl::run() { notYet(); }

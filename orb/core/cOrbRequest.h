@@ -81,6 +81,9 @@ public:
     const std::string& objKey() const { return sObjKey_; }
 
 private:
+    // Tests put requests into a state without the connection that would bring it.
+    friend struct CoreTestAccess;
+
     void readReqstHead(cOrbStream& oIn);
     void readReqstServiceContext(cOrbStream& oIn);
     // Writes the Reply header; returns the offset of the reply status word.

@@ -1,4 +1,5 @@
-// Members of cOrbStream whose encodings are built later: valuetypes, TypeCodes and Any. Until then each raises NO_IMPLEMENT minor 0.
+// Members of cOrbStream whose encodings are built later: valuetypes, TypeCodes and Any.
+// Until then each raises NO_IMPLEMENT minor 0.
 
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"

@@ -83,6 +83,20 @@ public:
         return out;
     }
 
+    // Everything received until the peer ends the connection, waiting at most 10 s for each piece.
+    std::string recvUntilEnd() const {
+        std::string out;
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1) throw std::runtime_error("peer: the connection did not end");
+            char buf[65536];
+            ssize_t got = ::recv(fd_, buf, sizeof buf, 0);
+            if (got < 0) throw std::runtime_error("peer: recv failed");
+            if (got == 0) return out;
+            out.append(buf, static_cast<size_t>(got));
+        }
+    }
+
     // Whether anything (data or an end) is readable within ms.
     bool readableWithin(int ms) const {
         pollfd p{fd_, POLLIN, 0};

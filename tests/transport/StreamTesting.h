@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orb/foundation/SystemExceptionTable.h"
@@ -47,6 +48,23 @@ inline std::shared_ptr<cOrbStream> loaded(const Octets& octets, int16_t giop = c
 inline Octets cat(std::initializer_list<Octets> parts) {
     Octets out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The octets of hexadecimal text; blanks between digits are ignored.
+inline Octets fromHex(std::string_view text) {
+    Octets out;
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ') continue;
+        int v = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back(static_cast<uint8_t>(high * 16 + v));
+            high = -1;
+        }
+    }
     return out;
 }
 

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "orb/platform/InetAddress.h"
+#include "tests/support/ConnectedSocket.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/RawSocket.h"
 
 using namespace zembra;
 using zembra::platform::ErrorRecord;
 using zembra::testing::closedPort;
+using zembra::testing::Connected;
 using zembra::testing::RawSocket;
 using zembra::testing::raisedBy;
 
@@ -36,18 +38,6 @@ std::string transient(int minor, const std::string& detail) { return sysText("TR
 std::shared_ptr<cOrbSocket> newSocket() { return std::make_shared<cOrbSocket>(); }
 
 std::vector<uint8_t> octets(std::string_view s) { return {s.begin(), s.end()}; }
-
-// One of our sockets, connected to a raw peer.
-struct Connected {
-    RawSocket listener;
-    std::shared_ptr<cOrbSocket> sock = newSocket();
-    RawSocket peer;
-
-    explicit Connected(int peerRecvBuffer = 0) : listener(RawSocket::listener(5, peerRecvBuffer)) {
-        sock->initConnect("127.0.0.1:" + listener.portText());
-        peer = listener.accept();
-    }
-};
 
 // One of our sockets, bound and listening on a loopback port the system picked.
 std::shared_ptr<cOrbSocket> listening() {

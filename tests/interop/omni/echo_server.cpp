@@ -1,0 +1,233 @@
+// An omniORB server of Demo::Echo on loopback, the peer that the interoperability tests and the
+// peer benchmarks talk to. Once it serves it prints "ready port=P key=K" and runs until SIGTERM,
+// SIGINT or the end of --seconds.
+
+#include <signal.h>
+
+#include <omniORB4/CORBA.h>
+#include <omniORB4/internal/giopStrand.h>
+#include <omniORB4/internal/giopStream.h>
+#include <omniORB4/internal/GIOP_S.h>
+#include <omniORB4/omniInterceptors.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "Echo.hh"
+#include "tests/interop/omni/CommandLine.h"
+#include "tests/interop/omni/OrbArgs.h"
+
+namespace {
+
+using zembra::interop::CommandLine;
+using zembra::interop::OrbArgs;
+
+constexpr std::string_view kUsage =
+    "echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--forward-to URL]\n"
+    "                   [--forward-perm] [--close-idle-ms N] [--log-requests] [--seconds N]";
+
+struct Options {
+    long port = 0;
+    std::string key = "Echo";
+    std::string iorFile;
+    std::string giop = "1.2";
+    std::string forwardTo;
+    bool forwardPerm = false;
+    long closeIdleMs = 0;
+    bool logRequests = false;
+    long seconds = 0;
+};
+
+Options parse(int argc, char** argv) {
+    CommandLine cl(argc, argv, kUsage);
+    Options o;
+    while (!cl.done()) {
+        std::string opt = cl.take();
+        if (opt == "--port") o.port = cl.number(opt, 0, 65535);
+        else if (opt == "--key") o.key = cl.value(opt);
+        else if (opt == "--ior") o.iorFile = cl.value(opt);
+        else if (opt == "--giop") o.giop = cl.giopVersion(opt);
+        else if (opt == "--forward-to") o.forwardTo = cl.value(opt);
+        else if (opt == "--forward-perm") o.forwardPerm = true;
+        else if (opt == "--close-idle-ms") o.closeIdleMs = cl.number(opt, 1, 3600000);
+        else if (opt == "--log-requests") o.logRequests = true;
+        else if (opt == "--seconds") o.seconds = cl.number(opt, 1, 86400);
+        else cl.fail("unknown option '" + opt + "'");
+    }
+    if (o.key.empty()) cl.fail("--key must not be empty");
+    if (o.forwardPerm && o.forwardTo.empty()) cl.fail("--forward-perm needs --forward-to");
+    return o;
+}
+
+// Lines on stdout come from several ORB threads.
+void printLine(const std::string& line) {
+    static std::mutex m;
+    std::lock_guard lock(m);
+    std::cout << line << std::endl;
+}
+
+// --log-requests: one line per request received, with the GIOP version it came in.
+CORBA::Boolean logRequest(omni::omniInterceptors::serverReceiveRequest_T::info_T& info) {
+    GIOP::Version v = info.giop_s.version();
+    printLine("request op=" + std::string(info.operation()) + " giop=" + std::to_string(v.major) + "." +
+              std::to_string(v.minor));
+    return true;
+}
+
+class EchoServant : public POA_Demo::Echo {
+public:
+    void self(Demo::Echo_ptr ref) { self_ = Demo::Echo::_duplicate(ref); }
+
+    char* echoString(const char* s) override { return CORBA::string_dup(s); }
+    CORBA::WChar* echoWString(const CORBA::WChar* s) override { return CORBA::wstring_dup(s); }
+    CORBA::Long add(CORBA::Long a, CORBA::Long b) override {
+        // Wraps like the peer's two's-complement arithmetic instead of overflowing.
+        return static_cast<CORBA::Long>(static_cast<CORBA::ULong>(a) + static_cast<CORBA::ULong>(b));
+    }
+    CORBA::Double scale(CORBA::Double x, CORBA::Double f) override { return x * f; }
+    Demo::OctetSeq* echoOctets(const Demo::OctetSeq& s) override { return new Demo::OctetSeq(s); }
+    Demo::LongSeq* echoLongs(const Demo::LongSeq& s) override { return new Demo::LongSeq(s); }
+    void ping(CORBA::Long) override { ++pings_; }
+    CORBA::Long pingCount() override { return pings_.load(); }
+    void fail(CORBA::Long code) override {
+        throw Demo::Oops(code, ("fail(" + std::to_string(code) + ")").c_str());
+    }
+    void failSystem() override { throw CORBA::BAD_PARAM(7, CORBA::COMPLETED_NO); }
+    Demo::Echo_ptr self() override { return Demo::Echo::_duplicate(self_); }
+    Demo::Point* movePoint(const Demo::Point& p, CORBA::Long dx) override {
+        auto* moved = new Demo::Point(p);
+        moved->x = add(p.x, dx);
+        moved->label = (std::string(p.label) + "+").c_str();
+        return moved;
+    }
+    CORBA::Any* echoAny(const CORBA::Any& a) override { return new CORBA::Any(a); }
+
+private:
+    std::atomic<CORBA::Long> pings_{0};
+    Demo::Echo_var self_;
+};
+
+// --forward-to: answers every request, whatever its operation, with a forward to the target.
+class Forwarder : public PortableServer::DynamicImplementation {
+public:
+    Forwarder(CORBA::Object_ptr target, bool permanent)
+        : target_(CORBA::Object::_duplicate(target)), permanent_(permanent) {}
+
+    void invoke(CORBA::ServerRequest_ptr) override {
+        throw omniORB::LOCATION_FORWARD(CORBA::Object::_duplicate(target_), permanent_);
+    }
+    char* _primary_interface(const PortableServer::ObjectId&, PortableServer::POA_ptr) override {
+        return CORBA::string_dup("IDL:Demo/Echo:1.0");
+    }
+
+private:
+    CORBA::Object_var target_;
+    bool permanent_;
+};
+
+// The port that the reference publishes: the one the endpoint really got.
+CORBA::UShort publishedPort(CORBA::Object_ptr ref) {
+    omniIOR* ior = ref->_PR_getobj()->_getIOR();
+    CORBA::UShort port = 0;
+    for (CORBA::ULong i = 0; i < ior->iopProfiles().length() && port == 0; ++i) {
+        if (ior->iopProfiles()[i].tag != IOP::TAG_INTERNET_IOP) continue;
+        IIOP::ProfileBody body;
+        IIOP::unmarshalProfile(ior->iopProfiles()[i], body);
+        port = body.address.port;
+    }
+    ior->release();
+    return port;
+}
+
+// Waits for SIGTERM or SIGINT (blocked in every thread), or for the end of the given seconds.
+void waitForStop(const sigset_t& stopSignals, long seconds) {
+    if (seconds == 0) {
+        int sig = 0;
+        while (sigwait(&stopSignals, &sig) != 0) {
+        }
+        return;
+    }
+    timespec left{seconds, 0};
+    while (sigtimedwait(&stopSignals, nullptr, &left) < 0 && errno == EINTR) {
+    }
+}
+
+int serve(const Options& o, const sigset_t& stopSignals) {
+    OrbArgs args("echo_server");
+    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
+    args.add("-ORBmaxGIOPVersion", o.giop);
+    // One thread per connection keeps a connection's requests in order (oneway pings, then
+    // pingCount).
+    args.add("-ORBmaxServerThreadPerConnection", "1");
+    if (o.closeIdleMs > 0) {
+        // The peer scans idle connections in whole seconds.
+        args.add("-ORBscanGranularity", "1");
+        args.add("-ORBinConScanPeriod", std::to_string((o.closeIdleMs + 999) / 1000));
+    }
+    CORBA::ORB_var orb = args.initOrb();
+    if (o.logRequests) omniORB::getInterceptors()->serverReceiveRequest.add(&logRequest);
+
+    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
+    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
+    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
+
+    PortableServer::ServantBase_var servant;
+    if (o.forwardTo.empty()) {
+        auto* echo = new EchoServant;
+        servant = echo;
+        poa->activate_object_with_id(oid, echo);
+        CORBA::Object_var ref = poa->id_to_reference(oid);
+        Demo::Echo_var self = Demo::Echo::_narrow(ref);
+        echo->self(self);
+    } else {
+        CORBA::Object_var target = orb->string_to_object(o.forwardTo.c_str());
+        servant = new Forwarder(target, o.forwardPerm);
+        poa->activate_object_with_id(oid, servant.in());
+    }
+    CORBA::Object_var ref = poa->id_to_reference(oid);
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+
+    CORBA::String_var ior = orb->object_to_string(ref);
+    if (!o.iorFile.empty()) {
+        std::ofstream out(o.iorFile);
+        out << ior.in() << "\n";
+        if (!out.flush()) {
+            std::cerr << "echo_server: cannot write " << o.iorFile << "\n";
+            return 1;
+        }
+    }
+    printLine("ready port=" + std::to_string(publishedPort(ref)) + " key=" + o.key);
+
+    waitForStop(stopSignals, o.seconds);
+    orb->shutdown(true);
+    orb->destroy();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    // Blocked before the ORB starts its threads, so that they inherit the mask and only the main
+    // thread's wait takes the signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        return serve(o, stopSignals);
+    } catch (const CORBA::Exception& e) {
+        std::cerr << "echo_server: " << e._name() << "\n";
+    } catch (const omniORB::fatalException& e) {
+        std::cerr << "echo_server: " << e.errmsg() << "\n";
+    }
+    return 1;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Test helper: the private procedures of the connection table, and the entries and request states
+// that the event loop, the dispatcher and the request's own members bring about, set up directly.
+
+#include <cstdint>
+#include <memory>
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/platform/TickClock.h"
+#include "orb/transport/cOrbSocket.h"
+
+namespace zembra {
+
+struct CoreTestAccess {
+    // --- Connection table ---
+
+    static ConnEntry& entry(cOrbImpl& orb, int32_t id) { return orb.conn(id); }
+    static void incCnt(cOrbImpl& orb) { orb.ConnIncCnt(); }
+    static int16_t giopVersion(cOrbImpl& orb, int32_t id) { return orb.ConnGIOPVersion(id); }
+    static bool isOpen(cOrbImpl& orb, int32_t id, uint32_t now) { return orb.ConnIsOpen(id, now); }
+    static void sendCloseAndClose(cOrbImpl& orb, int32_t id, int16_t type) { orb.ConnSendCloseAndClose(id, type); }
+    static void sendMessageError(cOrbImpl& orb, int32_t id) { orb.ConnSendMessageError(id); }
+    static void sendCloseConnection(cOrbImpl& orb, int32_t id) { orb.ConnSendCloseConnection(id); }
+    static uint32_t tableGeneration(const cOrbImpl& orb) { return orb.lConnTblGen_; }
+    static size_t slotCapacity(const cOrbImpl& orb) { return orb.aConn_.size(); }
+
+    // Accepts one connection from listener into the first free slot, or a new one, as the event
+    // loop does; returns the slot.
+    static int32_t accept(cOrbImpl& orb, const std::shared_ptr<cOrbSocket>& listener) {
+        int32_t id = 0;
+        while (id < orb.lConnCnt_ && orb.conn(id).lHPCnt != 0) ++id;
+        if (id == orb.lConnCnt_) orb.ConnIncCnt();
+        ConnEntry& e = orb.conn(id);
+        auto socket = std::make_shared<cOrbSocket>();
+        socket->initAccept(listener);
+        e.lRefCnt = 0;
+        e.bSameProcess = false;
+        e.oSocket = socket;
+        e.oReqList.reset();
+        e.lLastTick = platform::tickCount();
+        e.iGIOPVersion = 0;
+        e.lHPCnt = -1;
+        ++e.incarnation;
+        return id;
+    }
+
+    // Puts req in front of the entry's pending list, as a waiting client or a queued fragmented
+    // request does.
+    static void linkPending(cOrbImpl& orb, int32_t id, const std::shared_ptr<cOrbRequest>& req) {
+        ConnEntry& e = orb.conn(id);
+        req->NextRequest(e.oReqList);
+        e.oReqList = req;
+    }
+
+    // --- Requests ---
+
+    // A request that is outgoing (waiting for its reply) or incoming (waiting for fragments).
+    static std::shared_ptr<cOrbRequest> request(bool outgoing) {
+        auto r = std::make_shared<cOrbRequest>();
+        r->iReqState_ = outgoing ? 2 : 1;
+        r->iResType_ = outgoing ? ResultType::kNoResult : ResultType::kNeverInvoked;
+        return r;
+    }
+};
+
+}  // namespace zembra

@@ -1,0 +1,413 @@
+// GIOP messages over loopback sockets: sending, receiving whole and in pieces, header and size
+// errors, the receive deadline, fragments, and what a failed send leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orb/platform/OrbError.h"
+#include "orb/platform/TextFile.h"
+#include "orb/transport/GiopMessageType.h"
+#include "orb/transport/cOrbSocket.h"
+#include "orb/transport/cOrbStream.h"
+#include "tests/support/ConnectedSocket.h"
+#include "tests/support/ErrorCapture.h"
+#include "tests/support/FakeOrb.h"
+#include "tests/support/TempDir.h"
+#include "tests/transport/GiopCaptures.h"
+#include "tests/transport/StreamTesting.h"
+
+using namespace zembra;
+using namespace zembra::testing;
+using namespace std::chrono_literals;
+using platform::ErrorRecord;
+
+namespace {
+
+constexpr int32_t kLib = static_cast<int32_t>(0x80040000u);
+constexpr int32_t kTimedOut = kLib | 10060;
+
+// Writes octets to the peer from a thread of its own, in pieces of `piece` octets (0: all at
+// once) with a pause between pieces, so that they arrive apart.
+class PieceWriter {
+public:
+    PieceWriter(const RawSocket& peer, Octets octets, size_t piece, std::chrono::milliseconds pause = 1ms)
+        : thread_([&peer, octets = std::move(octets), piece, pause] {
+              std::string_view rest(reinterpret_cast<const char*>(octets.data()), octets.size());
+              try {
+                  while (!rest.empty()) {
+                      size_t n = piece == 0 ? rest.size() : std::min(piece, rest.size());
+                      peer.send(rest.substr(0, n));
+                      rest.remove_prefix(n);
+                      if (!rest.empty()) std::this_thread::sleep_for(pause);
+                  }
+              } catch (const std::exception&) {
+                  // The receiver gave up first; its test says why.
+              }
+          }) {}
+
+private:
+    std::jthread thread_;
+};
+
+// Receives one message that the peer is sending.
+int16_t receive(cOrbStream& s, const std::shared_ptr<cOrbSocket>& sock) {
+    EXPECT_TRUE(sock->recvWait(10000)) << "nothing arrived";
+    return s.recvGIOPFromSocket(sock);
+}
+
+// ---- Real messages, ours and omniORB's ----
+
+// A GIOP 1.2 Request of 44 body octets: request 2, target key "Test", operation "ping", no service
+// contexts, the arguments 7 and 0x01020304.
+void writeOurRequest(cOrbStream& s) {
+    s.writeUlong(2);
+    s.writeOctet(3);
+    const Octets reserved{0, 0, 0};
+    s.writeOctets(reserved, 3);
+    s.writeShort(0);
+    const Octets key{'T', 'e', 's', 't'};
+    s.writeSeqOctet(key, 4);
+    s.writeString("ping");
+    s.writeUlong(0);
+    s.writeAlign(8);
+    s.writeLong(7);
+    s.writeLong(0x01020304);
+}
+// A GIOP 1.0 Reply: no service contexts, request 2, NO_EXCEPTION, the result 5.
+void writeOurReply(cOrbStream& s) {
+    s.writeUlong(0);
+    s.writeUlong(2);
+    s.writeUlong(0);
+    s.writeLong(5);
+}
+void writeNothing(cOrbStream&) {}
+
+const Octets kOurRequest12 = fromHex(
+    "47494F50 01020000 0000002C 00000002 03000000 00000000 00000004 54657374 00000005 70696E67 00000000 00000000"
+    "00000007 01020304");
+const Octets kOurReply10 = fromHex("47494F50 01000001 00000010 00000000 00000002 00000000 00000005");
+const Octets kOurCloseConnection11 = fromHex("47494F50 01010005 00000000");
+
+struct Message {
+    const char* name;
+    Octets wire;
+    GiopMsg type;
+    int16_t giop;
+    bool littleEndian;
+    bool complete;
+    void (*writeBody)(cOrbStream&);  // ours: how the body is written; null for omniORB's
+    friend void PrintTo(const Message& m, std::ostream* os) { *os << m.name; }
+};
+
+const Message kMessages[] = {
+    {"OursRequest12", kOurRequest12, GiopMsg::Request, cOrbStream::kGIOP_1_2, false, true, writeOurRequest},
+    {"OursReply10", kOurReply10, GiopMsg::Reply, cOrbStream::kGIOP_1_0, false, true, writeOurReply},
+    {"OursCloseConnection11", kOurCloseConnection11, GiopMsg::CloseConnection, cOrbStream::kGIOP_1_1, false, true,
+     writeNothing},
+    {"OmniLocateRequest12", captures::kOmniLocateRequest12, GiopMsg::LocateRequest, cOrbStream::kGIOP_1_2, true,
+     true, nullptr},
+    {"OmniRequest12", captures::kOmniRequest12, GiopMsg::Request, cOrbStream::kGIOP_1_2, true, true, nullptr},
+    {"OmniRequest11", captures::kOmniRequest11, GiopMsg::Request, cOrbStream::kGIOP_1_1, true, true, nullptr},
+    {"OmniRequest10", captures::kOmniRequest10, GiopMsg::Request, cOrbStream::kGIOP_1_0, true, true, nullptr},
+    {"OmniReply12", captures::kOmniReplyBadParam12, GiopMsg::Reply, cOrbStream::kGIOP_1_2, true, true, nullptr},
+    {"OmniCloseConnection12", captures::kOmniCloseConnection12, GiopMsg::CloseConnection, cOrbStream::kGIOP_1_2,
+     true, true, nullptr},
+    {"OmniFirstOfThreeFragments", captures::kOmniFragmentedRequest[0], GiopMsg::Request, cOrbStream::kGIOP_1_2, true,
+     false, nullptr},
+};
+
+class ReceivedMessage : public ::testing::TestWithParam<std::tuple<Message, size_t>> {};
+
+TEST_P(ReceivedMessage, ArrivesAsSent) {
+    const auto& [m, piece] = GetParam();
+    Connected c;
+    // A small buffer, so that the body is received in more than one step.
+    auto s = newStream(cOrbStream::kGIOP_1_2, 32);
+    PieceWriter writer(c.peer, m.wire, piece);
+    EXPECT_EQ(receive(*s, c.sock), static_cast<int16_t>(m.type));
+    EXPECT_EQ(s->getGIOPVersion(), m.giop);
+    EXPECT_EQ(s->littleEndian(), m.littleEndian);
+    EXPECT_EQ(s->isComplete(), m.complete);
+    EXPECT_EQ(s->getPos(), 12);
+    EXPECT_EQ(contents(*s), m.wire);
+    EXPECT_EQ(c.sock->RecvDeadline(), cOrbSocket::kRecvDeadlineMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ReceivedMessage,
+                         ::testing::Combine(::testing::ValuesIn(kMessages), ::testing::Values(0, 1, 5, 12, 4096)),
+                         [](const auto& info) {
+                             size_t piece = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) +
+                                    (piece == 0 ? "Whole" : "InPiecesOf" + std::to_string(piece));
+                         });
+
+TEST(SentMessage, OursGoOutInOnePieceWithTheHeaderCompleted) {
+    for (const auto& m : kMessages) {
+        if (!m.writeBody) continue;
+        SCOPED_TRACE(m.name);
+        Connected c;
+        auto s = newStream(m.giop);
+        s->writeGIOPHead();
+        EXPECT_EQ(s->getPos(), 12);
+        m.writeBody(*s);
+        s->sendGIOPToSocket(static_cast<uint8_t>(m.type), c.sock);
+        EXPECT_EQ(s->getPos(), 12);
+        std::string got = c.peer.recvExactly(m.wire.size());
+        EXPECT_EQ(Octets(got.begin(), got.end()), m.wire);
+        EXPECT_FALSE(c.peer.readableWithin(20)) << "more than the message was sent";
+        EXPECT_TRUE(c.sock->isOpen());
+    }
+}
+
+TEST(SentMessage, TheLogShowsEachMessageAndItsDumpWhenAsked) {
+    TempDir dir;
+    struct Case {
+        int16_t level;
+        bool line;
+        bool dump;
+    };
+    for (const Case& k : {Case{0x04, false, false}, Case{0x10, true, false}, Case{0x40, true, true}}) {
+        SCOPED_TRACE(k.level);
+        auto orb = makeFakeOrb();
+        orb->logLevel = k.level;
+        orb->logFile = dir.file("dump" + std::to_string(k.level) + ".log");
+        Connected c;
+        auto out = newStream(cOrbStream::kGIOP_1_1, 1024, orb);
+        out->writeGIOPHead();
+        out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::CloseConnection), c.sock);
+        auto in = newStream(cOrbStream::kGIOP_1_2, 1024, orb);
+        c.peer.send(std::string_view("GIOP\x01\x01\x00\x05\x00\x00\x00\x00", 12));
+        EXPECT_EQ(receive(*in, c.sock), static_cast<int16_t>(GiopMsg::CloseConnection));
+
+        const std::string where = c.sock->socketHost() + ":" + c.sock->socketPort();
+        std::vector<std::string> lines;
+        if (k.line) lines = {"D Sending GIOP message to " + where, "D Receiving GIOP message from " + where};
+        EXPECT_EQ(orb->messages, lines);
+        std::string dumps = k.dump ? platform::readWholeFile(orb->logFile) : "";
+        // One dump of the sent and one of the received message, each of one row.
+        EXPECT_EQ(k.dump ? std::count(dumps.begin(), dumps.end(), '\n') : 0, k.dump ? 6 : 0);
+        EXPECT_EQ(dumps.find("000000000 47494F50 01010005 00000000 ") != std::string::npos, k.dump);
+    }
+}
+
+// ---- Nothing readable ----
+
+TEST(ReceivedMessage, NothingReadableLeavesTheStreamAlone) {
+    auto orb = makeFakeOrb();
+    orb->logLevel = 0x10;
+    Connected c;
+    auto s = loaded({1, 2, 3}, cOrbStream::kGIOP_1_2, orb);
+    s->setPos(1);
+    EXPECT_EQ(s->recvGIOPFromSocket(c.sock), kNothingReceived);
+    EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
+    EXPECT_EQ(s->getPos(), 1);
+    EXPECT_EQ(orb->messages,
+              std::vector<std::string>{"D Receiving GIOP message from " + c.sock->socketHost() + ":" +
+                                       c.sock->socketPort()});
+}
+
+// ---- Refused headers, cut messages, the deadline ----
+
+std::string marshal(int32_t minor, const std::string& detail) {
+    return "CORBA System Exception: [IDL:omg.org/CORBA/MARSHAL:1.0] minor code [" + std::to_string(minor) +
+           "][NO], " + detail;
+}
+const int32_t kMarshalNo = static_cast<int32_t>(0x80040208u);
+const std::string kAboveMax = " is above the maximum of 67108864";
+
+struct BadCase {
+    const char* name;
+    Octets sent;
+    bool peerCloses;  // else the peer stays silent and the deadline ends the receive
+    ErrorRecord error;
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedMessage : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RefusedMessage, FailsWithItsError) {
+    const auto& c = GetParam();
+    Connected conn;
+    conn.sock->RecvDeadline(30);
+    auto s = newStream();
+    conn.peer.send(std::string_view(reinterpret_cast<const char*>(c.sent.data()), c.sent.size()));
+    if (c.peerCloses) conn.peer.close();
+    ASSERT_TRUE(conn.sock->recvWait(10000));
+    auto e = raisedBy([&] { s->recvGIOPFromSocket(conn.sock); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, c.error);
+    EXPECT_EQ(conn.sock->RecvDeadline(), 30);
+    EXPECT_TRUE(conn.sock->isOpen()) << "a failed receive leaves the socket to its caller";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedMessage,
+    ::testing::Values(
+        BadCase{"WrongMagic", fromHex("47494F51 01020000 00000000"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP magic is wrong")}},
+        BadCase{"Version13", fromHex("47494F50 01030000 00000000"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP version 103 is unsupported")}},
+        BadCase{"Version8000", fromHex("47494F50 80000000 00000000"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP version 8000 is unsupported")}},
+        BadCase{"ByteOrderOfGiop10NotABoolean", fromHex("47494F50 01000200 00000000"), false,
+                {kMarshalNo, "recvGIOP:readBoolean", marshal(1, "Unexpected value: 2, bufPos= 7")}},
+        BadCase{"SizeAboveTheMaximum", fromHex("47494F50 01020000 04000001"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP message size 67108865" + kAboveMax)}},
+        BadCase{"SizeWithTheTopBitBigEndian", fromHex("47494F50 01020000 80000000"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP message size 2147483648" + kAboveMax)}},
+        BadCase{"SizeWithTheTopBitLittleEndian", fromHex("47494F50 01010100 000000FF"), false,
+                {kMarshalNo, "recvGIOP", marshal(1, "GIOP message size 4278190080" + kAboveMax)}},
+        BadCase{"HeaderStopsHalfWay", fromHex("47494F50 0102"), false,
+                {kTimedOut, "recvGIOP:recvBuffer", "recv(6) failed"}},
+        BadCase{"BodyStopsHalfWay", cat({fromHex("47494F50 01020000 00000064"), Octets(40, 0)}), false,
+                {kTimedOut, "recvGIOP:recvBuffer", "recv(60) failed"}},
+        BadCase{"PeerClosesInTheHeader", fromHex("47494F50 01"), true,
+                {kLib | 1, "recvGIOP:recvBuffer", "Connection closed"}},
+        BadCase{"PeerClosesInTheBody", cat({fromHex("47494F50 01020000 00000064"), Octets(40, 0)}), true,
+                {kLib | 1, "recvGIOP:recvBuffer", "Connection closed"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReceivedMessage, TheDeadlineCountsForTheWholeMessage) {
+    Connected c;
+    c.sock->RecvDeadline(200);
+    // Pieces of 9, 9 and 2 octets: the header ends in the second, the body in the third. Each
+    // receive call waits one pause, well within the deadline; together they pass it.
+    const Octets message = cat({fromHex("47494F50 01020000 00000008"), Octets(8, 0)});
+    PieceWriter writer(c.peer, message, 9, 120ms);
+    auto s = newStream();
+    auto e = raisedBy([&] { receive(*s, c.sock); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Number, kTimedOut);
+    EXPECT_EQ(e->Source, "recvGIOP:recvBuffer");
+    EXPECT_EQ(c.sock->RecvDeadline(), 200);
+}
+
+TEST(ReceivedMessage, TheBufferGrowsWithWhatArrivesNotWithTheAnnouncedSize) {
+    Connected c;
+    // The largest size accepted, but only 3000 octets follow.
+    c.peer.send(std::string_view("GIOP\x01\x02\x00\x00\x04\x00\x00\x00", 12));
+    c.peer.send(std::string(3000, '\0'));
+    c.peer.close();
+    auto s = newStream();
+    auto e = raisedBy([&] { receive(*s, c.sock); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, (ErrorRecord{kLib | 1, "recvGIOP:recvBuffer", "Connection closed"}));
+    EXPECT_LE(capacityLeft(*s), 65536);
+}
+
+// ---- Fragments ----
+
+TEST(Fragments, ThreeFromOmniOrbJoinIntoOneRequest) {
+    Connected c;
+    Octets all;
+    for (const auto& part : captures::kOmniFragmentedRequest) all = cat({all, part});
+    PieceWriter writer(c.peer, all, 4096);
+
+    auto message = newStream();
+    EXPECT_EQ(receive(*message, c.sock), static_cast<int16_t>(GiopMsg::Request));
+    EXPECT_FALSE(message->isComplete());
+    Octets joined = captures::kOmniFragmentedRequest[0];
+    for (size_t i = 1; i < std::size(captures::kOmniFragmentedRequest); ++i) {
+        auto fragment = newStream();
+        EXPECT_EQ(receive(*fragment, c.sock), static_cast<int16_t>(GiopMsg::Fragment));
+        EXPECT_EQ(fragment->readUlong(), 4);  // the fragment header: the request id
+        const Octets& part = captures::kOmniFragmentedRequest[i];
+        joined.insert(joined.end(), part.begin() + 16, part.end());
+        bool last = i + 1 == std::size(captures::kOmniFragmentedRequest);
+        EXPECT_EQ(message->addFragment(fragment), last);
+        EXPECT_EQ(message->isComplete(), last);
+        EXPECT_EQ(message->getPos(), 12);
+    }
+    EXPECT_EQ(contents(*message), joined);
+
+    // The joined request reads through to its last argument.
+    EXPECT_EQ(message->readUlong(), 4);
+    message->readSkip(4);
+    EXPECT_EQ(message->readShort(), 0);
+    std::vector<uint8_t> key;
+    message->readSeqOctet(key);
+    EXPECT_EQ(message->readString(), "echo");
+    EXPECT_EQ(message->readUlong(), 0);
+    message->readAlign(8);
+    EXPECT_EQ(message->readString(), std::string(20000, 'a'));
+    EXPECT_EQ(message->readLong(), 7);
+    EXPECT_EQ(message->Available(), 0);
+}
+
+TEST(Fragments, AFragmentInTheOtherByteOrderIsRefused) {
+    Connected c;
+    c.peer.send(std::string_view("GIOP\x01\x02\x02\x00\x00\x00\x00\x04\x00\x00\x00\x09", 16));
+    c.peer.send(std::string_view("GIOP\x01\x02\x01\x07\x08\x00\x00\x00\x09\x00\x00\x00\xAA\xBB\xCC\xDD", 20));
+    auto message = newStream();
+    EXPECT_EQ(receive(*message, c.sock), static_cast<int16_t>(GiopMsg::Request));
+    auto fragment = newStream();
+    EXPECT_EQ(receive(*fragment, c.sock), static_cast<int16_t>(GiopMsg::Fragment));
+    fragment->readUlong();
+    auto e = raisedBy([&] { message->addFragment(fragment); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, (ErrorRecord{kMarshalNo, "addFragment", marshal(0, "Byte order mismatch")}));
+    EXPECT_FALSE(message->isComplete());
+}
+
+TEST(Fragments, TheJoinedMessageIsBoundedByTheMaximumSize) {
+    auto message = newStream();
+    message->writeGIOPHead();
+    message->writeSkip(cOrbStream::kMaxMessageSize - 4);
+    message->setPos(12);
+    for (int32_t extra : {4, 5}) {
+        auto fragment = loaded(Octets(static_cast<size_t>(extra), 0x11));
+        auto e = raisedBy([&] { message->addFragment(fragment); });
+        if (extra == 4) {
+            EXPECT_FALSE(e) << e->Description;
+            EXPECT_EQ(message->Available(), cOrbStream::kMaxMessageSize);
+            continue;
+        }
+        ASSERT_TRUE(e);
+        EXPECT_EQ(*e, (ErrorRecord{kMarshalNo, "addFragment",
+                                   marshal(1, "GIOP message size 67108869" + kAboveMax)}));
+    }
+}
+
+// ---- Failed sends ----
+
+TEST(SentMessage, AFailedSendLogsOneLineAndClosesTheSocket) {
+    auto orb = makeFakeOrb();
+    orb->logLevel = 4;
+    Connected c(4096);  // a peer that takes little and reads nothing
+    int small = 4096;
+    ASSERT_EQ(::setsockopt(c.sock->socketFd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    c.sock->SendDeadline(50);
+    auto s = newStream(cOrbStream::kGIOP_1_2, 1024, orb);
+    s->writeGIOPHead();
+    s->writeSkip(16 * 1024 * 1024);
+    auto e = raisedBy([&] { s->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Request), c.sock); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, (ErrorRecord{kTimedOut, "sendGIOP:sendBuffer", "send() failed"}));
+    EXPECT_EQ(orb->messages, std::vector<std::string>{"I send() failed"});
+    EXPECT_TRUE(orb->errors.empty());
+    EXPECT_FALSE(c.sock->isOpen());
+}
+
+TEST(SentMessage, AFailedCloseAfterAFailedSendIsLoggedAndTheSendErrorRaised) {
+    auto orb = makeFakeOrb();
+    orb->logLevel = 3;  // below the level of the "I " line
+    auto never = std::make_shared<cOrbSocket>();
+    auto s = newStream(cOrbStream::kGIOP_1_2, 1024, orb);
+    s->writeGIOPHead();
+    auto e = raisedBy([&] { s->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Request), never); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Source, "sendGIOP:sendBuffer");
+    EXPECT_EQ(e->Description, "send() failed");
+    EXPECT_TRUE(orb->messages.empty());
+    EXPECT_EQ(orb->errors, std::vector<std::string>{"sendGIOP: Is already closed"});
+}
+
+}  // namespace
