@@ -131,7 +131,7 @@ TEST_F(GiopHeaders, WrittenAndReadBack) {
             }
         }
         ASSERT_TRUE(message);
-        EXPECT_EQ(hexOf(contents(*message)), hexOf(octetsOfGroupedHex(c.hex)));
+        EXPECT_EQ(hexOf(contents(*message)), hexOf(fromHex(c.hex)));
         EXPECT_EQ(message->getGIOPVersion(), c.version);
 
         message->sendGIOPToReadAgain();
@@ -153,15 +153,9 @@ TEST_F(GiopHeaders, WrittenAndReadBack) {
                 break;
             }
             case GiopMsg::Reply: {
-                // As a client reads it: the contexts where the version puts them.
-                const bool contextsFirst = c.version != 0x102;
-                if (contextsFirst) ObjRefAccess::readReplyContexts(*ref, *message);
-                EXPECT_EQ(message->readUlong(), c.reqId);
-                EXPECT_EQ(message->readUlong(), 0);  // NO_EXCEPTION
-                if (!contextsFirst) {
-                    ObjRefAccess::readReplyContexts(*ref, *message);
-                    message->readAlign(8);
-                }
+                const ReplyHead head = readReplyHead(*ref, *message);
+                EXPECT_EQ(head.reqId, c.reqId);
+                EXPECT_EQ(head.status, 0);  // NO_EXCEPTION
                 EXPECT_TRUE(message->readBoolean());
                 break;
             }
@@ -252,7 +246,7 @@ TEST_F(GiopHeaders, CodeSetsContextNamesTheCodeSetWritten) {
                                     hexOf(bigEndianLong(static_cast<uint32_t>(tcsc))) + " 00010109";
         const std::vector<uint8_t> all = contents(*message);
         ASSERT_EQ(all.size(), 72u);
-        EXPECT_EQ(hexOf({all.begin() + 32, all.begin() + 68}), hexOf(octetsOfGroupedHex(context)));
+        EXPECT_EQ(hexOf({all.begin() + 32, all.begin() + 68}), hexOf(fromHex(context)));
         const std::vector<std::string> lines = {
             "D writeReqstServiceContextFw",
             "D CNCS-C 10001 -> TCS-C " + std::string(c.tcsc) + " -> SNCS-C " + c.sncsText,
@@ -272,10 +266,10 @@ TEST_F(GiopHeaders, Iiop1_3ProfileGetsAGiop1_2Request) {
     ASSERT_EQ(ref->IIOPVersion(), 0x103);
     auto message = written(*ref, "notify", false, 6);
     EXPECT_EQ(message->getGIOPVersion(), 0x102);
-    EXPECT_EQ(hexOf(contents(*message)), hexOf(octetsOfGroupedHex(kRequest_1_2)));
+    EXPECT_EQ(hexOf(contents(*message)), hexOf(fromHex(kRequest_1_2)));
     EXPECT_EQ(message->getGIOPVersion(), 0x102);
     auto locate = written(*ref, "");
-    EXPECT_EQ(hexOf(contents(*locate)), hexOf(octetsOfGroupedHex("47494F50 01020000 00000000 00000002 00000000 00000003 6B6579")));
+    EXPECT_EQ(hexOf(contents(*locate)), hexOf(fromHex("47494F50 01020000 00000000 00000002 00000000 00000003 6B6579")));
 }
 
 TEST_F(GiopHeaders, ForwardReferenceIsTheTarget) {
@@ -302,7 +296,7 @@ TEST_F(GiopHeaders, ForwardReferenceIsTheTarget) {
 
 TEST_F(GiopHeaders, ContextsPrincipalAndCodeSetsWithExtraOctetsRead) {
     orb->logLevel = 0x20;
-    auto message = loadedMessage(orb, octetsOfGroupedHex(
+    auto message = loadedMessage(orb, fromHex(
         "47494F50 01000000 00000000"
         " 00000003"
         " 0000000A 00000005 01020304 05000000"                               // another context, padded
@@ -366,7 +360,7 @@ TEST_F(GiopHeaders, MalformedRequestHeadersRaise) {
     for (const auto& c : kMalformed) {
         SCOPED_TRACE(c.what);
         auto request = std::make_shared<cOrbRequest>();
-        auto message = loadedMessage(orb, octetsOfGroupedHex(c.hex));
+        auto message = loadedMessage(orb, fromHex(c.hex));
         auto err = raisedBy([&] { request->initInRequest(orb, 0, message); });
         ASSERT_TRUE(err);
         EXPECT_EQ(*err, c.error);
@@ -376,7 +370,7 @@ TEST_F(GiopHeaders, MalformedRequestHeadersRaise) {
 // Contexts 9 and 14 are encapsulations (14 holds a wstring), others are passed over by length.
 TEST_F(GiopHeaders, ReplyContextsPassedOver) {
     auto ref = target(0x102);
-    auto reply = loadedMessage(orb, octetsOfGroupedHex(
+    auto reply = loadedMessage(orb, fromHex(
         "47494F50 01020000 00000000 00000003"
         " 00000009 00000008 00000000 DEADBEEF"
         " 0000000E 00000010 00000000 00000008 006F006F 00700073"
@@ -385,7 +379,7 @@ TEST_F(GiopHeaders, ReplyContextsPassedOver) {
     ObjRefAccess::readReplyContexts(*ref, *reply);
     EXPECT_EQ(reply->readUlong(), 0xCAFE);
 
-    auto malformed = loadedMessage(orb, octetsOfGroupedHex(
+    auto malformed = loadedMessage(orb, fromHex(
         "47494F50 01020000 00000000 00000001 0000000E 00000010 00000000 00000064 006F006F 00700073 0000CAFE"));
     auto err = raisedBy([&] { ObjRefAccess::readReplyContexts(*ref, *malformed); });
     ASSERT_TRUE(err);

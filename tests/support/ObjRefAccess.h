@@ -40,4 +40,25 @@ inline std::shared_ptr<cOrbStream> writtenRequest(const std::shared_ptr<cOrbImpl
     return out;
 }
 
+// A Reply's header as a client reads it, the contexts where its version puts them; the stream is
+// read from its body's start on.
+struct ReplyHead {
+    int32_t reqId = 0;
+    int32_t status = -1;
+};
+
+inline ReplyHead readReplyHead(cOrbObjRef& ref, cOrbStream& reply) {
+    reply.sendGIOPToReadAgain();
+    const bool contextsFirst = reply.getGIOPVersion() != cOrbStream::kGIOP_1_2;
+    if (contextsFirst) ObjRefAccess::readReplyContexts(ref, reply);
+    ReplyHead head;
+    head.reqId = reply.readUlong();
+    head.status = reply.readUlong();
+    if (!contextsFirst) {
+        ObjRefAccess::readReplyContexts(ref, reply);
+        reply.readAlign(8);
+    }
+    return head;
+}
+
 }  // namespace zembra::testing

@@ -63,14 +63,6 @@ inline std::vector<uint8_t> octetsOfHex(std::string_view hex) {
     return out;
 }
 
-// The same with blanks between groups of digits, for messages laid out by field.
-inline std::vector<uint8_t> octetsOfGroupedHex(std::string_view grouped) {
-    std::string hex;
-    for (char c : grouped)
-        if (c != ' ') hex += c;
-    return octetsOfHex(hex);
-}
-
 inline std::string hexOf(const std::vector<uint8_t>& octets) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;

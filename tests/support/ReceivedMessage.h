@@ -13,7 +13,7 @@
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
-#include "tests/support/RawSocket.h"
+#include "tests/support/ConnectedSocket.h"
 
 namespace zembra::testing {
 
@@ -23,17 +23,13 @@ struct ReceivedMessage {
 };
 
 inline ReceivedMessage receiveMessage(std::shared_ptr<StreamOrb> orb, const std::vector<uint8_t>& octets) {
-    RawSocket listener = RawSocket::listener();
-    auto ours = std::make_shared<cOrbSocket>();
-    ours->initConnect("127.0.0.1:" + listener.portText());
-    RawSocket peer = listener.accept();
-    peer.send(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
-    EXPECT_TRUE(ours->recvWait(10000));
+    Connected c;
+    c.peer.send(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+    EXPECT_TRUE(c.sock->recvWait(10000));
     ReceivedMessage out;
     out.stream = std::make_shared<cOrbStream>();
     out.stream->initStream(std::move(orb), cOrbStream::kGIOP_1_0);
-    out.msgType = out.stream->recvGIOPFromSocket(ours);
-    ours->closeSocket();
+    out.msgType = out.stream->recvGIOPFromSocket(c.sock);
     return out;
 }
 
