@@ -24,9 +24,7 @@ class cOrbImpl;
 class cOrbRequest;
 class cOrbSocket;
 class cOrbStream;
-namespace testing {
-struct ObjRefAccess;
-}
+struct CoreTestAccess;
 
 class cOrbObjRef : public cOrbObject, public cOrbAbstractBase {
 public:
@@ -91,8 +89,8 @@ public:
     int32_t TCSW() const;
 
 private:
-    // The header writers are reached by their tests before the invocation that calls them.
-    friend struct testing::ObjRefAccess;
+    // Tests reach the header writers before the invocation that calls them exists.
+    friend struct CoreTestAccess;
 
     struct TaggedProfile {
         int32_t lTag = 0;        // 0 is TAG_INTERNET_IOP

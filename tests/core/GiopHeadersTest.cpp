@@ -16,10 +16,9 @@
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
-#include "tests/support/ObjRefAccess.h"
 #include "tests/support/OmniOrbMessages.h"
 #include "tests/support/OrbTesting.h"
-#include "tests/support/ReceivedMessage.h"
+#include "tests/support/RequestMessages.h"
 #include "tests/transport/StreamTesting.h"
 
 using namespace zembra;
@@ -274,7 +273,7 @@ TEST_F(GiopHeaders, Iiop1_3ProfileGetsAGiop1_2Request) {
 
 TEST_F(GiopHeaders, ForwardReferenceIsTheTarget) {
     auto ref = target(0x100, "key");
-    ObjRefAccess::setForward(*ref, target(0x102, "fwd", kUtf8, kUtf16));
+    CoreTestAccess::setForward(*ref, target(0x102, "fwd", kUtf8, kUtf16));
     for (const std::string operation : {"notify", ""}) {
         SCOPED_TRACE(operation);
         auto message = written(*ref, operation);
@@ -376,12 +375,12 @@ TEST_F(GiopHeaders, ReplyContextsPassedOver) {
         " 0000000E 00000010 00000000 00000008 006F006F 00700073"
         " 0000004D 00000003 41424300"
         " 0000CAFE"));
-    ObjRefAccess::readReplyContexts(*ref, *reply);
+    CoreTestAccess::readReplyContexts(*ref, *reply);
     EXPECT_EQ(reply->readUlong(), 0xCAFE);
 
     auto malformed = loadedMessage(orb, fromHex(
         "47494F50 01020000 00000000 00000001 0000000E 00000010 00000000 00000064 006F006F 00700073 0000CAFE"));
-    auto err = raisedBy([&] { ObjRefAccess::readReplyContexts(*ref, *malformed); });
+    auto err = raisedBy([&] { CoreTestAccess::readReplyContexts(*ref, *malformed); });
     ASSERT_TRUE(err);
     EXPECT_EQ(*err, systemError(SysEx::MARSHAL, 1, "Illegal wstring length: 100 > 8",
                                 "readReplyServiceContextFw:readWString"));

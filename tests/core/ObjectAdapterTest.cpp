@@ -16,10 +16,9 @@
 #include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
-#include "tests/support/ObjRefAccess.h"
 #include "tests/support/OmniOrbMessages.h"
 #include "tests/support/OrbTesting.h"
-#include "tests/support/ReceivedMessage.h"
+#include "tests/support/RequestMessages.h"
 #include "tests/support/ServingOrb.h"
 #include "tests/transport/StreamTesting.h"
 

@@ -14,10 +14,9 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
-#include "tests/support/ObjRefAccess.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/support/RawSocket.h"
-#include "tests/support/ReceivedMessage.h"
+#include "tests/support/RequestMessages.h"
 #include "tests/transport/StreamTesting.h"
 
 using namespace zembra;

@@ -1,11 +1,14 @@
 #pragma once
-// Test helper: the private procedures of the connection table, and the entries and request states
-// that the event loop, the dispatcher and the request's own members bring about, set up directly.
+// Test helper: the private procedures of the connection table and of the message headers, and the
+// entries and request states that the event loop, the dispatcher and the request's own members
+// bring about, set up directly.
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbSocket.h"
@@ -51,6 +54,20 @@ struct CoreTestAccess {
         ConnEntry& e = orb.conn(id);
         req->NextRequest(e.oReqList);
         e.oReqList = req;
+    }
+
+    // --- Object references: the message headers ---
+
+    static void writeReqstHead(cOrbObjRef& ref, cOrbStream& out, cOrbRequest& request) {
+        ref.writeReqstHeadFw(out, request);
+    }
+    static void writeLocateReqst(cOrbObjRef& ref, cOrbStream& out, cOrbRequest& request) {
+        ref.writeLocateReqstFw(out, request);
+    }
+    static void readReplyContexts(cOrbObjRef& ref, cOrbStream& in) { ref.readReplyServiceContextFw(in); }
+    // Sets the forward reference, as a forwarding answer would.
+    static void setForward(cOrbObjRef& ref, std::shared_ptr<cOrbObjRef> forward) {
+        ref.oObjRefFw_ = std::move(forward);
     }
 
     // --- Requests ---
