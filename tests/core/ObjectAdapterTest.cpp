@@ -88,6 +88,14 @@ TEST_F(ObjectAdapter, GivenKeysHeldInTheirEscapedForm) {
     }
 }
 
+TEST_F(ObjectAdapter, ServantWithoutIdsGetsAnUntypedReference) {
+    auto servant = serving.connected("k", {});
+    auto ref = servant->ObjRef();
+    EXPECT_EQ(ref->TypeId(), "");
+    EXPECT_FALSE(ref->isNil()) << "it has a profile";
+    EXPECT_EQ(locates(*ref), servant);
+}
+
 TEST_F(ObjectAdapter, ReferencesCarryTheListenPointsVersion) {
     for (int16_t version : {int16_t{0x100}, int16_t{0x101}}) {
         ServingOrb other(version);
