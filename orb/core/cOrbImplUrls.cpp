@@ -110,8 +110,9 @@ std::string receiveAnswer(cOrbSocket& socket, IorFinder& finder) {
     std::string answer;
     const int32_t limitMs = socket.RecvDeadline();
     const platform::Deadline deadline(limitMs);
-    // Each octet received is at least one octet of the answer.
-    while (answer.size() < kMaxUrlText && !finder.complete(answer)) {
+    // The finder sees every piece, the last one too. Each octet received is at least one octet of
+    // the answer, so the bound holds for the octets.
+    while (!finder.complete(answer) && answer.size() < kMaxUrlText) {
         if (!socket.recvWait(limitMs < 0 ? INT32_MAX : deadline.remainingMs())) {
             if (answer.empty())
                 mZembra::raiseSys(SysEx::TIMEOUT, 0, CompletedNO,
@@ -242,7 +243,8 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlCorbaloc(const std::string& sText) {
         const std::string url = "'corbaloc:" + sText + "'";
         if (!fragment.empty()) raiseBadParam(9, "Inadequate # character in " + url);
         if (list.empty()) raiseBadParam(8, "Missing an address in " + url);
-        if (list.find(':') == npos) raiseBadParam(9, "Missing a protocol identifier in address '" + list + "' of " + url);
+        if (list.find(':') == npos)
+            raiseBadParam(9, "Missing a protocol identifier in address '" + list + "' of " + url);
         if (list == "rir:") return asObjRef(resolveInitialReferences(key));
         return refOfAddressList(selfAs<cOrbImpl>(), list + "/" + key);
     });

@@ -2,9 +2,9 @@
 // read from a tiny web server on loopback that the test starts for one request.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/TextFile.h"
+#include "tests/core/ObjectUrlTesting.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/RawSocket.h"
 #include "tests/support/SystemExceptionRecord.h"
@@ -29,20 +30,18 @@ using zembra::platform::ErrorRecord;
 
 namespace {
 
-constexpr int32_t kBadParam = 0x40201;
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 constexpr int32_t kTransient = 0x40211;
 
-// corbaloc:iiop:1.0@h:1/k as stringified IOR.
-const std::string kIor =
-    "IOR:000000000000000100000000000000010000000000000011000100000000000268000001000000016B";
-const std::string kIorLower =
-    "IOR:000000000000000100000000000000010000000000000011000100000000000268000001000000016b";
+const std::string& kIor = kIorOfH1K;
+const std::string kIorLower = "IOR:" + lowerCase(kIorOfH1K.substr(4));
 
-class FetchedUrls : public ::testing::Test {
+class FetchedUrls : public InitialisedOrb {
 protected:
-    void SetUp() override { orb->init("", "127.0.0.1", "0", 258, "", "", "", 0, false); }
-    void TearDown() override { orb->shutdown(false); }
-
     // Whether the URL gives the reference of kIor.
     void expectTheReference(const std::string& url) {
         std::shared_ptr<cOrbObject> obj;
@@ -59,8 +58,6 @@ protected:
         EXPECT_TRUE(e) << url;
         return e.value_or(ErrorRecord{});
     }
-
-    std::shared_ptr<cOrbImpl> orb = std::make_shared<cOrbImpl>();
 };
 
 // --- file:// ---
@@ -94,8 +91,8 @@ TEST_F(FetchedUrls, FileUrlsReadTheFirstLineOfTheNamedFile) {
         if (c.gives) {
             expectTheReference(url);
         } else {
-            EXPECT_EQ(refusal(url), sysExNo(kBadParam, "BAD_PARAM", 10, "File doesn't contain an IOR. URL: " + url,
-                                            "stringToObject:urlFileToObject"));
+            EXPECT_EQ(refusal(url),
+                      badParam(10, "File doesn't contain an IOR. URL: " + url, "stringToObject:urlFileToObject"));
         }
         EXPECT_FALSE(std::filesystem::exists("pwned"));
         EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
@@ -105,14 +102,13 @@ TEST_F(FetchedUrls, FileUrlsReadTheFirstLineOfTheNamedFile) {
 TEST_F(FetchedUrls, FileUrlsOfMissingAndEndlessFiles) {
     TempDir dir;
     const std::string missing = "file://" + dir.file("none.txt");
-    EXPECT_EQ(refusal(missing), (ErrorRecord{mZembra::kLibraryBits | platform::errFileNotFound,
-                                             "stringToObject:urlFileToObject",
-                                             std::string(platform::errText(platform::errFileNotFound))}));
+    EXPECT_EQ(refusal(missing),
+              (ErrorRecord{mZembra::kLibraryBits | platform::errFileNotFound, "stringToObject:urlFileToObject",
+                           std::string(platform::errText(platform::errFileNotFound))}));
     // A first line without end is read up to the bound, not to the end of memory.
     if (std::filesystem::exists("/dev/zero")) {
         EXPECT_EQ(refusal("file:///dev/zero"),
-                  sysExNo(kBadParam, "BAD_PARAM", 10, "File doesn't contain an IOR. URL: file:///dev/zero",
-                          "stringToObject:urlFileToObject"));
+                  badParam(10, "File doesn't contain an IOR. URL: file:///dev/zero", "stringToObject:urlFileToObject"));
     }
 }
 
@@ -195,10 +191,13 @@ const HttpCase kServed[] = {
     {"no path asks for /", "", {kOk + kIor + "\n"}, "/"},
     {"path with a query", "/cgi/ior?name=Echo&v=2", {kOk + kIorLower + "\n"}, "/cgi/ior?name=Echo&v=2"},
     {"headers and body sent apart", "/x", {kOk, kIor + "\n"}, "/x"},
-    {"IOR in markup, its digits split", "/x",
+    {"IOR in markup, its digits split",
+     "/x",
      {kOk + "<html><body><p>" + kIor.substr(0, 30), kIor.substr(30, 20), kIor.substr(50) + "</p></body></html>"},
      "/x"},
     {"IOR ends the answer", "/x", {kOk + kIor}, "/x"},
+    {"IOR ends at the bound of one MiB", "/x", {kOk + std::string((1 << 20) - kOk.size() - kIor.size(), 'x'), kIor},
+     "/x"},
 };
 
 TEST_F(FetchedUrls, HttpUrlsSendOneGetAndReadTheIorOfTheAnswer) {
@@ -223,8 +222,8 @@ TEST_F(FetchedUrls, HttpAnswersWithoutAnIorAreRefused) {
         SCOPED_TRACE(c.what);
         OneRequestServer server(c.answer);
         const std::string url = "http://" + server.hostPort() + c.path;
-        EXPECT_EQ(refusal(url), sysExNo(kBadParam, "BAD_PARAM", 10, "Webpage doesn't contain an IOR. URL: " + url,
-                                        "stringToObject:urlHttpToObject"));
+        EXPECT_EQ(refusal(url),
+                  badParam(10, "Webpage doesn't contain an IOR. URL: " + url, "stringToObject:urlHttpToObject"));
         EXPECT_EQ(server.request(), requestFor(c.requested));
     }
 }

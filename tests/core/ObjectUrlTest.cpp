@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/foundation/mZembra.h"
+#include "tests/core/ObjectUrlTesting.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/support/Programs.h"
@@ -25,39 +27,14 @@ using zembra::platform::ErrorRecord;
 
 namespace {
 
-constexpr int32_t kBadParam = 0x40201;
 constexpr int32_t kBadInvOrder = 0x40210;
-
-// The reference of corbaloc:iiop:1.0@h:1/k, written out by hand: big-endian, type id "", one
-// IIOP 1.0 profile whose body is 17 octets long.
-const std::string kIorOfH1K =
-    "IOR:"
-    "00000000"  // byte order, padding
-    "00000001"
-    "00000000"  // type id ""
-    "00000001"  // one profile
-    "00000000"  // TAG_INTERNET_IOP
-    "00000011"  // profile_data length
-    "00010000"  // byte order, IIOP 1.0, padding
-    "00000002"
-    "6800"  // host "h"
-    "0001"  // port 1
-    "00000001"
-    "6B";  // key "k"
 
 const std::string kNilIor = "IOR:00000000000000010000000000000000";
 
 std::string hexOfText(const std::string& text) { return hexOf(std::vector<uint8_t>(text.begin(), text.end())); }
 
-ErrorRecord badParam(int32_t minor, const std::string& detail, const std::string& source) {
-    return sysExNo(kBadParam, "BAD_PARAM", minor, detail, source);
-}
-
-class ObjectUrls : public ::testing::Test {
+class ObjectUrls : public InitialisedOrb {
 protected:
-    void SetUp() override { orb->init("", "127.0.0.1", "0", 258, "", "", "", 0, false); }
-    void TearDown() override { orb->shutdown(false); }
-
     // The URL's reference; fails the test when it gives none.
     std::shared_ptr<cOrbObjRef> refOf(const std::string& url) {
         std::shared_ptr<cOrbObject> obj = orb->stringToObject(url);
@@ -65,41 +42,43 @@ protected:
         EXPECT_TRUE(ref) << url;
         return ref;
     }
-
-    std::shared_ptr<cOrbImpl> orb = std::make_shared<cOrbImpl>();
 };
 
 // --- URLs that give references ---
 
+// None of these texts names a type id.
 struct Resolved {
     std::string url;
-    std::string typeId;
     std::string address;  // IIOPAddress of the selected profile
     std::string key;      // objectKey
 };
 
-// The key of the EJB named below, octet by octet: byte order, the magic P M C 0, padding, then
-// the RMI id, the EJB id and "/persistent" as CDR strings.
-const std::string kEjbKeyHex = "00" "504D4300" "000000" "00000020" + hexOfText("RMI:com.x.Home:0000000000000000") +
-                               "00" "00000006" + hexOfText("MyEjb") + "00" "0000" "0000000C" +
-                               hexOfText("/persistent") + "00";
+// The key of an EJB, octet by octet: byte order, the magic P M C 0, padding, then the RMI id, the
+// EJB id and "/persistent" as CDR strings, each with its length, its zero octet and the padding
+// before the next length.
+std::string ejbKey(std::initializer_list<std::string> hexParts) {
+    std::string hex;
+    for (const std::string& part : hexParts) hex += part;
+    return mZembra::escapeObjKey(octetsOfHex(hex));
+}
 
 const Resolved kResolved[] = {
-    {kIorOfH1K, "", ":h:1", "k"},
-    {"corbaloc:iiop:1.2@hostA:2810,:1.2@hostB/a%20b", "", ":1.2@hostA:2810,:1.2@hostB:2809", "a%20b"},
-    {"corbaloc::hostA/key", "", ":hostA:2809", "key"},
-    {"corbaloc:iiop:host:2809/abc#", "", ":host:2809", "abc"},
-    {"corbaloc:iiop:1.1@h:1/x/y", "", ":1.1@h:1", "x/y"},
-    {"corbaloc:iiop:h", "", ":h:2809", ""},
-    {"corbaloc::localhost:5/k", "", ":127.0.0.1:5", "k"},
+    {kIorOfH1K, ":h:1", "k"},
+    {"corbaloc:iiop:1.2@hostA:2810,:1.2@hostB/a%20b", ":1.2@hostA:2810,:1.2@hostB:2809", "a%20b"},
+    {"corbaloc::hostA/key", ":hostA:2809", "key"},
+    {"corbaloc:iiop:host:2809/abc#", ":host:2809", "abc"},
+    {"corbaloc:iiop:1.1@h:1/x/y", ":1.1@h:1", "x/y"},
+    {"corbaloc:iiop:h", ":h:2809", ""},
+    {"corbaloc::localhost:5/k", ":127.0.0.1:5", "k"},
     // iioploc takes the rest whole: a "#" is part of the key.
-    {"iioploc://h:1234/key#x", "", ":h:1234", "key%23x"},
-    {"iioploc://1.2@h", "", ":1.2@h:2809", ""},
-    {"ias_ejb:iiop:1.2@ejbhost:9000/RMI:com.x.Home:0000000000000000/MyEjb", "", ":1.2@ejbhost:9000",
-     mZembra::escapeObjKey(octetsOfHex(kEjbKeyHex))},
-    {"ias_ejb::h/RMI:A/B/C", "", ":h:2809",
-     mZembra::escapeObjKey(octetsOfHex("00" "504D4300" "000000" "00000006" + hexOfText("RMI:A") + "00" "0000" "00000004" +
-                                       hexOfText("B/C") + "00" "0000000C" + hexOfText("/persistent") + "00"))},
+    {"iioploc://h:1234/key#x", ":h:1234", "key%23x"},
+    {"iioploc://1.2@h", ":1.2@h:2809", ""},
+    {"ias_ejb:iiop:1.2@ejbhost:9000/RMI:com.x.Home:0000000000000000/MyEjb", ":1.2@ejbhost:9000",
+     ejbKey({"00", "504D4300", "000000", "00000020", hexOfText("RMI:com.x.Home:0000000000000000"), "00", "00000006",
+             hexOfText("MyEjb"), "00", "0000", "0000000C", hexOfText("/persistent"), "00"})},
+    {"ias_ejb::h/RMI:A/B/C", ":h:2809",
+     ejbKey({"00", "504D4300", "000000", "00000006", hexOfText("RMI:A"), "00", "0000", "00000004", hexOfText("B/C"),
+             "00", "0000000C", hexOfText("/persistent"), "00"})},
 };
 
 TEST_F(ObjectUrls, SchemesGiveTheirReferences) {
@@ -108,7 +87,7 @@ TEST_F(ObjectUrls, SchemesGiveTheirReferences) {
         std::shared_ptr<cOrbObjRef> ref = refOf(c.url);
         if (!ref) continue;
         EXPECT_EQ(ref->Orb(), orb);
-        EXPECT_EQ(ref->TypeId(), c.typeId);
+        EXPECT_EQ(ref->TypeId(), "");
         EXPECT_EQ(ref->IIOPAddress(), c.address);
         EXPECT_EQ(ref->objectKey(), c.key);
     }
@@ -127,7 +106,8 @@ struct Refused {
 };
 
 const Refused kRefused[] = {
-    {"ior:" + kIorOfH1K.substr(4), badParam(7, "Unknown URL schema name: ior:" + kIorOfH1K.substr(4), "stringToObject")},
+    {"ior:" + kIorOfH1K.substr(4),
+     badParam(7, "Unknown URL schema name: ior:" + kIorOfH1K.substr(4), "stringToObject")},
     {"", badParam(7, "Unknown URL schema name: ", "stringToObject")},
     {"Corbaloc::h/k", badParam(7, "Unknown URL schema name: Corbaloc::h/k", "stringToObject")},
     {"iiop://h/k", badParam(7, "Unknown URL schema name: iiop://h/k", "stringToObject")},
@@ -141,35 +121,39 @@ const Refused kRefused[] = {
     {"corbaloc:/key", badParam(8, "Missing an address in 'corbaloc:/key'", "stringToObject:urlCorbaloc")},
     {"corbaloc:", badParam(8, "Missing an address in 'corbaloc:'", "stringToObject:urlCorbaloc")},
     {"corbaloc:#", badParam(8, "Missing an address in 'corbaloc:#'", "stringToObject:urlCorbaloc")},
-    {"corbaloc:host/key",
-     badParam(9, "Missing a protocol identifier in address 'host' of 'corbaloc:host/key'", "stringToObject:urlCorbaloc")},
+    {"corbaloc:host/key", badParam(9, "Missing a protocol identifier in address 'host' of 'corbaloc:host/key'",
+                                   "stringToObject:urlCorbaloc")},
     // "rir:" among other addresses is no address of a list.
     {"corbaloc:rir:,iiop:h/x",
      badParam(9, "Invalid start of IIOP address 'rir:' in 'rir:,iiop:h/x'", "stringToObject:urlCorbaloc:initByURL")},
-    {"corbaloc:iiop:h:99999/k", badParam(10, "Portnumber 99999 is out of range", "stringToObject:urlCorbaloc:initByURL")},
+    {"corbaloc:iiop:h:99999/k",
+     badParam(10, "Portnumber 99999 is out of range", "stringToObject:urlCorbaloc:initByURL")},
     {"iioploc://h:x/k", badParam(10, "Portnumber x is invalid", "stringToObject:initByURL")},
     {"ias_ejb:host/NoRmi", {mZembra::kErrCheck, "stringToObject:urlIas_ejb", "Missing /RMI Id: host/NoRmi"}},
     {"ias_ejb:host/RMI:x", {mZembra::kErrCheck, "stringToObject:urlIas_ejb", "Missing /EJB Id: host/RMI:x"}},
     {"ias_ejb:rsh:h/RMI:x/E",
-     badParam(9, "Invalid start of IIOP address 'rsh:h' in 'rsh:h/%00PMC%00%00%00%00%00%00%00%06RMI:x%00%00%00%00%00%00%02E%00"
-                 "%00%00%00%00%00%0C/persistent%00'",
-              "stringToObject:urlIas_ejb:initByURL")},
+     badParam(
+         9,
+         "Invalid start of IIOP address 'rsh:h' in 'rsh:h/%00PMC%00%00%00%00%00%00%00%06RMI:x%00%00%00%00%00%00%02E%00"
+         "%00%00%00%00%00%0C/persistent%00'",
+         "stringToObject:urlIas_ejb:initByURL")},
     // Host and path go into the request's first line: nothing may end it early.
     {"http://bad host/x", badParam(9, "Blank or control character in host or path of 'http://bad host/x'",
                                    "stringToObject:urlHttpToObject")},
     {"http://h/a\r\nX-Injected: 1",
      badParam(9, "Blank or control character in host or path of 'http://h/a\r\nX-Injected: 1'",
               "stringToObject:urlHttpToObject")},
-    {"http://h/a\tb", badParam(9, "Blank or control character in host or path of 'http://h/a\tb'",
-                               "stringToObject:urlHttpToObject")},
-    {"http://h/\x7F", badParam(9, "Blank or control character in host or path of 'http://h/\x7F'",
-                               "stringToObject:urlHttpToObject")},
-    {"http://h/\u0085", badParam(9, "Blank or control character in host or path of 'http://h/\u0085'",
-                                 "stringToObject:urlHttpToObject")},
-    {"http://h\n/x", badParam(9, "Blank or control character in host or path of 'http://h\n/x'",
-                              "stringToObject:urlHttpToObject")},
-    {"file://", {mZembra::kLibraryBits | platform::errBadFileName, "stringToObject:urlFileToObject",
-                 std::string(platform::errText(platform::errBadFileName))}},
+    {"http://h/a\tb",
+     badParam(9, "Blank or control character in host or path of 'http://h/a\tb'", "stringToObject:urlHttpToObject")},
+    {"http://h/\x7F",
+     badParam(9, "Blank or control character in host or path of 'http://h/\x7F'", "stringToObject:urlHttpToObject")},
+    {"http://h/\u0085",
+     badParam(9, "Blank or control character in host or path of 'http://h/\u0085'", "stringToObject:urlHttpToObject")},
+    {"http://h\n/x",
+     badParam(9, "Blank or control character in host or path of 'http://h\n/x'", "stringToObject:urlHttpToObject")},
+    {"file://",
+     {mZembra::kLibraryBits | platform::errBadFileName, "stringToObject:urlFileToObject",
+      std::string(platform::errText(platform::errBadFileName))}},
 };
 
 TEST_F(ObjectUrls, BadTextsAreRefusedWithTheirErrors) {
@@ -266,7 +250,7 @@ TEST_F(ObjectUrls, RoundTripsKeepTypeIdProfilesAndText) {
         EXPECT_EQ(text.find_first_not_of("IOR:0123456789ABCDEF"), std::string::npos) << text;
         std::shared_ptr<cOrbObjRef> back = refOf(text);
         if (!back) continue;
-        EXPECT_EQ(back->TypeId(), c.typeId);
+        EXPECT_EQ(back->TypeId(), "");
         EXPECT_EQ(back->IIOPAddress(), c.address);
         EXPECT_EQ(back->objectKey(), c.key);
         EXPECT_EQ(orb->objectToString(back), text);
@@ -287,7 +271,9 @@ const PeerMade kPeerMade[] = {
     {{"IDL:Probe/Echo:1.0", "myhost", "12345", "my key"}, "IDL:Probe/Echo:1.0", ":1.2@myhost:12345", "my%20key"},
     {{"-x", "IDL:T:1.0", "h", "1", "0x00ff41"}, "IDL:T:1.0", ":1.2@h:1", "%00%FFA"},
     {{"IDL:omg.org/CosNaming/NamingContext:1.0", "127.0.0.1", "65535", "NameService"},
-     "IDL:omg.org/CosNaming/NamingContext:1.0", ":1.2@127.0.0.1:65535", "NameService"},
+     "IDL:omg.org/CosNaming/NamingContext:1.0",
+     ":1.2@127.0.0.1:65535",
+     "NameService"},
 };
 
 TEST_F(ObjectUrls, IorsOfOmniOrbAreRead) {
@@ -298,13 +284,18 @@ TEST_F(ObjectUrls, IorsOfOmniOrbAreRead) {
         std::string text = outputOf(*genior, c.geniorArgs);
         text.erase(text.find_last_not_of("\r\n") + 1);
         ASSERT_TRUE(text.starts_with("IOR:01")) << text;  // little-endian
-        std::shared_ptr<cOrbObjRef> ref = refOf(text);
-        if (!ref) continue;
-        EXPECT_EQ(ref->TypeId(), c.typeId);
-        EXPECT_EQ(ref->IIOPAddress(), c.address);
-        EXPECT_EQ(ref->objectKey(), c.key);
-        EXPECT_EQ(ref->SNCSC(), kLatin1);
-        EXPECT_EQ(ref->SNCSW(), kUtf16);
+        // Read from omniORB's text, then from ours of the same reference.
+        for (std::string ior = text; const char* from : {"omniORB", "ours"}) {
+            SCOPED_TRACE(from);
+            std::shared_ptr<cOrbObjRef> ref = refOf(ior);
+            if (!ref) break;
+            EXPECT_EQ(ref->TypeId(), c.typeId);
+            EXPECT_EQ(ref->IIOPAddress(), c.address);
+            EXPECT_EQ(ref->objectKey(), c.key);
+            EXPECT_EQ(ref->SNCSC(), kLatin1);
+            EXPECT_EQ(ref->SNCSW(), kUtf16);
+            ior = orb->objectToString(ref);
+        }
     }
 }
 
@@ -317,9 +308,8 @@ TEST_F(ObjectUrls, OurTextOfAnOmniOrbIorIsReadByCatior) {
     const std::string ours = orb->objectToString(refOf(peerText));
     ASSERT_TRUE(ours.starts_with("IOR:00"));
     const std::vector<std::string> lines = trimmedLines(outputOf(*catior, {ours}));
-    for (const char* shown :
-         {"Type ID: \"IDL:Probe/Echo:1.0\"", "1. IIOP 1.2 peerhost 2345 \"the key\"",
-          "TAG_CODE_SETS char native code set:       ISO-8859-1"})
+    for (const char* shown : {"Type ID: \"IDL:Probe/Echo:1.0\"", "1. IIOP 1.2 peerhost 2345 \"the key\"",
+                              "TAG_CODE_SETS char native code set:       ISO-8859-1"})
         EXPECT_TRUE(std::find(lines.begin(), lines.end(), shown) != lines.end()) << shown;
 }
 
