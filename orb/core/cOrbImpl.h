@@ -199,14 +199,16 @@ private:
     std::shared_ptr<cOrbObject> urlFileToObject(const std::string& sURL);
     std::shared_ptr<cOrbObject> urlHttpToObject(const std::string& sURL);
     std::shared_ptr<cOrbObject> urlIor(const std::string& sIOR);
-    std::shared_ptr<cOrbObject> urlIiopAddrList(const std::string& sAddrList, const std::string& sDefaultPort);
-    std::shared_ptr<cOrbObject> urlCorbaloc(const std::string& sURL);
-    std::shared_ptr<cOrbObject> urlCorbaname(const std::string& sURL);
-    std::shared_ptr<cOrbObject> urlIas_ejb(const std::string& sURL);
+    // Splits "list/key#fragment"; sKey and sFragment stay as they are when their separator is
+    // missing. Returns the address list.
+    std::string urlIiopAddrList(const std::string& sText, std::string& sKey, std::string& sFragment);
+    std::shared_ptr<cOrbObjRef> urlCorbaloc(const std::string& sText);
+    std::shared_ptr<cOrbObjRef> urlCorbaname(const std::string& sText);
+    std::shared_ptr<cOrbObjRef> urlIas_ejb(const std::string& sText);
 
     // --- Initial references ---
     std::shared_ptr<cOrbObject> findInitRef(const std::string& id);
-    std::shared_ptr<cOrbObject> str2NmCtxRef(const std::string& sURL);
+    std::shared_ptr<cOrbObjRef> str2NmCtxRef(const std::string& sURL);
 
     // --- Fields ---
 

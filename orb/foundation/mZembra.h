@@ -17,6 +17,8 @@ namespace zembra {
 class cZembra;
 class cOrbException;
 class cOrbImpl;
+class cOrbObject;
+class cOrbObjRef;
 class cOrbStream;
 class cOrbValueBase;
 }
@@ -135,6 +137,12 @@ void writeLogException(const std::string& LogFile, const std::shared_ptr<cOrbExc
 std::string logTimeStamp();
 // n in decimal, with a "0" in front when n is 9 or less.
 std::string twoDigits(int16_t n);
+
+// --- Naming client (built with the core: it sends requests) ---
+
+// The object bound to the stringified name sName in the naming context, by its "resolve".
+std::shared_ptr<cOrbObject> nameContextResolveName(const std::shared_ptr<cOrbObjRef>& oNamingContext,
+                                                   const std::string& sName);
 
 // --- Object keys and repository ids ---
 

@@ -59,4 +59,15 @@ std::string readWholeFile(const std::string& path) {
     return out;
 }
 
+std::string readFirstLine(const std::string& path, size_t maxOctets) {
+    File f = open(path, "rb", false);
+    std::string out;
+    for (int c; out.size() < maxOctets && (c = std::fgetc(f.get())) != EOF;) {
+        if (c == '\n' || c == '\r') return out;
+        out += static_cast<char>(c);
+    }
+    if (std::ferror(f.get())) raiseFileError(errno, false, false);
+    return out;
+}
+
 }  // namespace zembra::platform

@@ -2,6 +2,7 @@
 // Files, opened and closed per use. A failure raises the platform's file error (53 not found,
 // 76 path not found, 75 access, 61 disk full, 57 device I/O); nothing fails silently.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,8 @@ namespace zembra::platform {
 void appendToFile(const std::string& path, std::string_view octets);
 // The whole file's octets.
 std::string readWholeFile(const std::string& path);
+// The octets of the file's first line, without its line end (a line feed or a carriage return),
+// and at most maxOctets of them: nothing past that is read.
+std::string readFirstLine(const std::string& path, size_t maxOctets);
 
 }  // namespace zembra::platform

@@ -1,6 +1,8 @@
 #include "orb/transport/cOrbSocket.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <optional>
 
 #include "orb/foundation/Handler.h"
@@ -42,6 +44,12 @@ std::string connectFailureText(int32_t code) {
         case platform::wsaTimedOut: return "Connection timed out";
         default: return "Connection failed (" + std::to_string(code) + ")";
     }
+}
+
+// The first n octets of buffer as text, each octet the character of its value.
+std::string textOf(const std::vector<uint8_t>& buffer, int32_t n) {
+    return platform::latin1ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)));
 }
 
 }  // namespace
@@ -181,25 +189,32 @@ int32_t cOrbSocket::recvCurrentLen() {
     });
 }
 
+int32_t cOrbSocket::recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen) {
+    // An empty receive reports a failure the socket holds (a reset) before anything is read.
+    if (auto probe = lSocketFd_.recvSome({}, -1); !probe.ok()) raiseOrbErr(probe.error, "recv(0) failed", {});
+    int32_t n = std::min(recvCurrentLen(), maxLen);
+    if (n <= 0) return int32_t{0};
+    if (buffer.size() < static_cast<size_t>(n)) buffer.assign(static_cast<size_t>(n), 0);
+    auto got = lSocketFd_.recvSome(std::span(buffer).first(static_cast<size_t>(n)), -1);
+    if (!got.ok()) raiseOrbErr(got.error, "recv(-1) failed", {});
+    return static_cast<int32_t>(got.value);
+}
+
 int32_t cOrbSocket::recvBufall(std::vector<uint8_t>& buffer) {
-    return labeled("recvBufall", [&] {
-        // An empty receive reports a failure the socket holds (a reset) before anything is read.
-        if (auto probe = lSocketFd_.recvSome({}, -1); !probe.ok()) raiseOrbErr(probe.error, "recv(0) failed", {});
-        int32_t n = recvCurrentLen();
-        if (n == 0) return int32_t{0};
-        if (buffer.size() < static_cast<size_t>(n)) buffer.assign(static_cast<size_t>(n), 0);
-        auto got = lSocketFd_.recvSome(std::span(buffer).first(static_cast<size_t>(n)), -1);
-        if (!got.ok()) raiseOrbErr(got.error, "recv(-1) failed", {});
-        return static_cast<int32_t>(got.value);
-    });
+    return labeled("recvBufall", [&] { return recvAvailable(buffer, INT32_MAX); });
 }
 
 std::string cOrbSocket::recvString() {
     return labeled("recvString", [&] {
         std::vector<uint8_t> buffer(1);
-        int32_t n = recvBufall(buffer);
-        return platform::latin1ToUtf8(
-            std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)));
+        return textOf(buffer, recvBufall(buffer));
+    });
+}
+
+std::string cOrbSocket::recvStringUpTo(int32_t maxLen) {
+    return labeled("recvString", [&] {
+        std::vector<uint8_t> buffer;
+        return textOf(buffer, labeled("recvBufall", [&] { return recvAvailable(buffer, maxLen); }));
     });
 }
 

@@ -69,6 +69,12 @@ public:
     void termAccept();
     bool recvWait(int32_t lMilliSec);
 
+    // --- For the library's other classes ---
+
+    // What one receive delivers, at most maxLen octets (the rest waits for the next receive),
+    // as recvString converts it; "" when nothing has arrived or the peer has closed.
+    std::string recvStringUpTo(int32_t maxLen);
+
     // The deadlines of this object (milliseconds; negative for none), for tests and tuning.
     int32_t ConnectDeadline() const { return connectDeadlineMs_; }
     void ConnectDeadline(int32_t ms) { connectDeadlineMs_ = ms; }
@@ -81,6 +87,8 @@ private:
     uint16_t inet_p2n(const std::string& text);
     uint32_t inet_a2n(const std::string& text);
     static std::string inet_n2a(uint32_t addr);
+    // The octets that have arrived, at most maxLen, into buffer (grown to fit); their count.
+    int32_t recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen);
     // Closes an open socket, ignoring a failure: the clean-up of failed members.
     void closeQuietly();
     // closeSocket, then clears the role flag, also when closing failed.

@@ -2,52 +2,22 @@
 // and decoded by omniORB's catior.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "tests/support/OrbTesting.h"
+#include "tests/support/Programs.h"
 
 using namespace zembra;
 using namespace zembra::testing;
 
 namespace {
-
-std::optional<std::string> findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::nullopt;
-    std::stringstream dirs(path);
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
-// What the program prints for one argument, standard error included. The argument is IOR text:
-// "IOR:" and hexadecimal digits only, nothing a shell would read.
-std::string outputOf(const std::string& program, const std::string& argument) {
-    std::string command = program + " " + argument + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return {};
-    }
-    std::string out;
-    char buf[512];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    EXPECT_EQ(::pclose(pipe), 0) << out;
-    return out;
-}
 
 struct CatiorCase {
     std::string list;
@@ -91,13 +61,8 @@ TEST(CatiorReadsOurIors, ProfilesComponentsAndKeys) {
         SCOPED_TRACE(c.list);
         cOrbObjRef ref;
         ref.initByURL(orb, c.list, "2809", c.typeId, c.ncsc, c.ncsw);
-        const std::string out = outputOf(*catior, iorTextOf(orb, ref, c.typeId));
-        std::vector<std::string> lines;
-        std::stringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            line.erase(0, line.find_first_not_of(' '));
-            lines.push_back(line);
-        }
+        const std::string out = outputOf(*catior, {iorTextOf(orb, ref, c.typeId)});
+        const std::vector<std::string> lines = trimmedLines(out);
         for (const auto& text : c.shown)
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), text) != lines.end()) << text << "\nin:\n" << out;
         for (const auto& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << text << "\nin:\n" << out;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
@@ -37,4 +39,27 @@ TEST(TextFile, FailuresRaiseFileErrors) {
     EXPECT_EQ(failureOf([&] { (void)readWholeFile((dir.path / "none").string()); }), errFileNotFound);
     EXPECT_EQ(failureOf([&] { appendToFile(dir.path.string(), "a"); }), errPathFileAccess);  // a folder
     EXPECT_EQ(failureOf([&] { appendToFile("", "a"); }), errBadFileName);
+}
+
+TEST(TextFile, FirstLineEndsAtALineEndOrTheBound) {
+    struct Case {
+        std::string content;
+        size_t maxOctets;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"one\ntwo\n", 100, "one"},    {"one\r\ntwo", 100, "one"}, {"one\rtwo", 100, "one"},
+        {"no line end", 100, "no line end"}, {"", 100, ""},            {"\nsecond", 100, ""},
+        {"abcdef\n", 4, "abcd"},         {"abcd\n", 4, "abcd"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string file = (dir.path / "f.txt").string();
+        std::filesystem::remove(file);
+        appendToFile(file, c.content);
+        EXPECT_EQ(readFirstLine(file, c.maxOctets), c.line);
+    }
+    EXPECT_EQ(failureOf([&] { (void)readFirstLine((dir.path / "none").string(), 10); }), errFileNotFound);
+    EXPECT_EQ(failureOf([&] { (void)readFirstLine("", 10); }), errBadFileName);
 }

@@ -276,6 +276,19 @@ TEST(Socket, RecvBufallTakesWhatIsReadable) {
     EXPECT_EQ(buf, octets("12cdef"));  // a larger buffer keeps its size
 }
 
+TEST(Socket, RecvStringUpToLeavesTheRestForTheNextReceive) {
+    Connected c;
+    EXPECT_EQ(c.sock->recvStringUpTo(4), "");  // nothing there yet
+    c.peer.send("abcdef\xE9");
+    ASSERT_TRUE(c.sock->recvWait(5000));
+    EXPECT_EQ(c.sock->recvStringUpTo(4), "abcd");
+    EXPECT_EQ(c.sock->recvCurrentLen(), 3);
+    EXPECT_EQ(c.sock->recvStringUpTo(10), "ef\u00E9");
+    c.peer.close();
+    ASSERT_TRUE(c.sock->recvWait(5000));
+    EXPECT_EQ(c.sock->recvStringUpTo(10), "");  // the peer's end
+}
+
 TEST(Socket, RecvWaitWithAndWithoutData) {
     Connected c;
     EXPECT_FALSE(c.sock->recvWait(0));
