@@ -1,13 +1,11 @@
 #pragma once
-// Our example echo server as a fixture: started as a child process on a free loopback port, ready
-// once constructed, stopped by its pid at the end of the test.
+// Our example echo server as a fixture: started as a child process on a free loopback port,
+// ready once constructed, stopped by its pid at the end of the test.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/interop/OmniTools.h"
-#include "tests/support/TempDir.h"
+#include "tests/interop/EchoServerProcess.h"
 
 namespace zembra::interop {
 
@@ -16,7 +14,7 @@ struct ZembraPrograms {
     static constexpr const char* echoServer = ZEMBRA_ECHO_SERVER;
 };
 
-class ZembraEchoServer {
+class ZembraEchoServer : public EchoServerProcess {
 public:
     struct Options {
         std::string giop = "1.2";  // its OAVersion, the version of the references it makes
@@ -24,26 +22,16 @@ public:
         std::vector<std::string> extra;  // further arguments
     };
 
-    explicit ZembraEchoServer(Options options);
+    explicit ZembraEchoServer(const Options& o)
+        : EchoServerProcess(ZembraPrograms::echoServer, arguments(o), o.giop, {.mergeStderr = true}) {}
     ZembraEchoServer() : ZembraEchoServer(Options{}) {}
 
-    uint16_t port() const { return ready_.port; }
-    const std::string& key() const { return ready_.key; }
-    const std::string& ior() const { return ior_; }
-    // corbaloc::<version>@127.0.0.1:<port>/<key>, in the server's own version by default.
-    std::string corbaloc() const { return corbaloc(options_.giop); }
-    std::string corbaloc(const std::string& version) const;
-
-    ChildProcess& process() { return process_; }
-
 private:
-    static std::vector<std::string> arguments(const Options& o, const std::string& iorFile);
-
-    Options options_;
-    testing::TempDir dir_;
-    ChildProcess process_;
-    testing::ReadyLine ready_;
-    std::string ior_;
+    static std::vector<std::string> arguments(const Options& o) {
+        std::vector<std::string> args{"--host", "127.0.0.1", "--port", "0", "--key", o.key, "--giop", o.giop};
+        args.insert(args.end(), o.extra.begin(), o.extra.end());
+        return args;
+    }
 };
 
 }  // namespace zembra::interop
