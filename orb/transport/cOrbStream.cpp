@@ -2,6 +2,7 @@
 
 #include "orb/transport/cOrbStream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "orb/foundation/Handler.h"
@@ -15,6 +16,8 @@ namespace {
 // Room for this many open encapsulations is made at once.
 constexpr int32_t kEncapFramesAtStart = 5;
 constexpr int32_t kEncapFramesGrowth = 11;
+// Primitives written past the defined octets zero this much ahead of them at once.
+constexpr int64_t kZeroAhead = 4096;
 
 [[noreturn]] void raiseSeqLen(int32_t seqLen) {
     mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
@@ -38,10 +41,10 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             if (oOrb_) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 1, CompletedNO);
             oOrb_ = std::move(Orb);
             iLogLevel_ = platform::deref(oOrb_).getLogLevel();
-            std::vector<uint8_t>(static_cast<size_t>(lSize < 1 ? 1 : lSize)).swap(buffer_);
+            buffer_.allocate(lSize < 1 ? 1 : lSize);
             lTCSC_ = TCS_C;
             lTCSW_ = TCS_W;
-            bufStart_ = bufEof_ = bufPos_ = 0;
+            setPositions(0, 0, 0);
             littleEndian_ = false;
             encapDepth_ = 0;
             encapStack_.assign(kEncapFramesAtStart, EncapFrame{});
@@ -58,7 +61,8 @@ void cOrbStream::destroy() {
     typeCodeTable_.reset();
     valueTable_.reset();
     repIdTable_.reset();
-    std::vector<uint8_t>().swap(buffer_);
+    buffer_.release();
+    rebase();
     std::vector<EncapFrame>().swap(encapStack_);
     oOrb_.reset();
     iLogLevel_ = 0;
@@ -74,47 +78,73 @@ void cOrbStream::failRead(int64_t at) {
     raiseSubscript();
 }
 
-void cOrbStream::makeRoom(int64_t needEnd) {
+void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
+    bufStart_ = start;
+    bufPos(pos);
+    bufEof(eof);
+    rebase();
+}
+
+void cOrbStream::rebase() {
+    uint8_t* block = buffer_.data();
+    base_ = block ? block + bufStart_ : nullptr;
+    // Without a buffer every access takes the checked path, which fails.
+    room_ = block ? static_cast<std::ptrdiff_t>(buffer_.defined() - bufStart_) : -1;
+    readEnd_ = block ? static_cast<std::ptrdiff_t>(buffer_.capacity() - bufStart_) : -1;
+}
+
+bool cOrbStream::reach(std::ptrdiff_t end) {
+    int64_t to = bufStart_ + int64_t{end};
+    if (!buffer_.data() || to > buffer_.capacity()) return false;
+    buffer_.define(to);
+    rebase();
+    return true;
+}
+
+void cOrbStream::makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
+    int64_t needEnd = bufStart_ + int64_t{end};
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
-    if (buffer_.empty()) raiseSubscript();
-    auto capacity = static_cast<int64_t>(buffer_.size());
-    // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
-    int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
-    if (grown > INT32_MAX) grown = INT32_MAX;
-    if (grown < needEnd) grown = needEnd;
-    auto size = static_cast<size_t>(grown);
-    if (bufEof_ == 0) {
-        std::vector<uint8_t>(size).swap(buffer_);
-    } else {
-        buffer_.reserve(size);  // exactly this much, not the vector's own growth
-        buffer_.resize(size);
+    if (!buffer_.data()) raiseSubscript();
+    int64_t capacity = buffer_.capacity();
+    if (needEnd > capacity) {
+        // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
+        int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
+        if (grown > INT32_MAX) grown = INT32_MAX;
+        if (grown < needEnd) grown = needEnd;
+        buffer_.grow(grown, bufEof() != 0);
     }
-    bufEof_ = static_cast<int32_t>(needEnd);
+    if (fill == Fill::Written) {
+        buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
+    } else {
+        // Zeroed a little ahead, so that a run of primitives takes this path once per run.
+        buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + kZeroAhead)));
+    }
+    rebase();
 }
 
 void cOrbStream::writeEnsure(int32_t minSize) {
-    int64_t needEnd = int64_t{bufPos_} + minSize;
-    if (needEnd <= bufEof_) return;
-    if (needEnd > static_cast<int64_t>(buffer_.size())) makeRoom(needEnd);
-    else bufEof_ = static_cast<int32_t>(needEnd);
+    std::ptrdiff_t end = relPos_ + minSize;
+    if (end <= relEof_) return;
+    if (end > room_) makeRoom(relPos_, end, Fill::Partly);
+    relEof_ = end;
 }
 
 // --- Positions ---
 
 void cOrbStream::setPos(int32_t newBufPos) {
     labeled("setPos", [&] {
-        if (newBufPos < bufStart_ || newBufPos > bufEof_)
+        if (newBufPos < bufStart_ || newBufPos > bufEof())
             mZembra::raiseSys(SysEx::BAD_PARAM, 0, CompletedNO, "Invalid newBufPos: " + std::to_string(newBufPos));
-        bufPos_ = newBufPos;
+        bufPos(newBufPos);
     });
 }
 
 void cOrbStream::readSkip(int32_t skiplen) {
     labeled("readSkip", [&] {
-        if (skiplen < 0 || int64_t{bufPos_} + skiplen > bufEof_)
+        if (skiplen < 0 || relPos_ + skiplen > relEof_)
             mZembra::raiseSys(SysEx::MARSHAL, 0, CompletedNO, "Unexpected skiplen: " + std::to_string(skiplen));
-        bufPos_ += skiplen;
+        relPos_ += skiplen;
     });
 }
 
@@ -125,7 +155,7 @@ void cOrbStream::readAlign(int32_t algnVal) {
 
 void cOrbStream::writeAlign(int32_t algnVal) {
     requirePositive(algnVal);
-    auto pad = static_cast<int32_t>(alignedPos(algnVal) - bufPos_);
+    auto pad = static_cast<int32_t>(alignedPos(algnVal) - bufPos());
     if (pad > 0) writeSkip(pad);
 }
 
@@ -134,7 +164,7 @@ void cOrbStream::writeSkip(int32_t skiplen) {
     if (skiplen < 0)
         mZembra::raiseSys(SysEx::BAD_PARAM, 0, CompletedNO, "Unexpected skiplen: " + std::to_string(skiplen));
     writeEnsure(skiplen);
-    bufPos_ += skiplen;
+    relPos_ += skiplen;
 }
 
 // --- Encapsulations ---
@@ -154,11 +184,11 @@ cOrbStream::EncapFrame& cOrbStream::popEncapFrame() {
 
 void cOrbStream::readEncapOpen(int32_t seqLen) {
     labeled("readEncapOpen", [&] {
-        if (seqLen < 0 || int64_t{bufPos_} + seqLen > bufEof_)
+        if (seqLen < 0 || relPos_ + seqLen > relEof_)
             mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqlen: " + std::to_string(seqLen));
-        pushEncapFrame() = EncapFrame{bufStart_, bufEof_, bufPos_ + seqLen, littleEndian_};
-        bufStart_ = bufPos_;
-        bufEof_ = bufPos_ + seqLen;
+        const int32_t pos = bufPos();
+        pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos + seqLen, littleEndian_};
+        setPositions(pos, pos, int64_t{pos} + seqLen);
         // An empty encapsulation has no byte-order octet; the octet behind it is not its own.
         if (seqLen > 0) littleEndian_ = readBoolean();
     });
@@ -167,18 +197,18 @@ void cOrbStream::readEncapOpen(int32_t seqLen) {
 void cOrbStream::readEncapClose() {
     labeled("readEncapClose", [&] {
         const EncapFrame frame = popEncapFrame();
-        bufEof_ = frame.lEof;
-        bufStart_ = frame.lStart;
+        // What the reader left inside is passed over.
+        setPositions(frame.lStart, frame.lPos, frame.lEof);
         littleEndian_ = frame.bLittleEndian;
-        bufPos_ = frame.lPos;  // what the reader left inside is passed over
     });
 }
 
 void cOrbStream::writeEncapOpen(bool newLittleEndian) {
     labeled("writeEncapOpen", [&] {
         writeLong(0);  // the length, patched by writeEncapClose
-        pushEncapFrame() = EncapFrame{bufStart_, bufEof_, bufPos_, littleEndian_};
-        bufStart_ = bufEof_ = bufPos_;
+        const int32_t pos = bufPos();
+        pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos, littleEndian_};
+        setPositions(pos, pos, pos);
         littleEndian_ = newLittleEndian;
         writeBoolean(newLittleEndian);
     });
@@ -187,10 +217,9 @@ void cOrbStream::writeEncapOpen(bool newLittleEndian) {
 void cOrbStream::writeEncapClose() {
     labeled("writeEncapClose", [&] {
         const EncapFrame frame = popEncapFrame();
-        int32_t length = bufEof_ - bufStart_;
-        bufStart_ = frame.lStart;
+        auto length = static_cast<int32_t>(relEof_);
+        setPositions(frame.lStart, frame.lPos - 4, bufEof());
         littleEndian_ = frame.bLittleEndian;
-        bufPos_ = frame.lPos - 4;
         writeLong(length);
         writeSkip(length);
     });
@@ -199,7 +228,7 @@ void cOrbStream::writeEncapClose() {
 // --- Octets ---
 
 void cOrbStream::checkReadLen(int32_t seqLen) const {
-    if (seqLen < 0 || int64_t{bufPos_} + seqLen > bufEof_) raiseSeqLen(seqLen);
+    if (seqLen < 0 || relPos_ + seqLen > relEof_) raiseSeqLen(seqLen);
 }
 
 void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
@@ -208,7 +237,7 @@ void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
     if (seqArr.size() < static_cast<size_t>(seqLen))
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
     std::memcpy(seqArr.data(), readable(seqLen), static_cast<size_t>(seqLen));
-    bufPos_ += seqLen;
+    relPos_ += seqLen;
 }
 
 void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
@@ -217,9 +246,9 @@ void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
     // Checked before room is made, so a short array never grows the buffer.
     if (seqArr.size() < static_cast<size_t>(seqLen))
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
-    int32_t at = reserveAligned<1>(seqLen);
-    std::memcpy(buffer_.data() + at, seqArr.data(), static_cast<size_t>(seqLen));
-    bufPos_ = at + seqLen;
+    std::ptrdiff_t at = reserveAligned<1>(seqLen, Fill::Written);
+    std::memcpy(base_ + at, seqArr.data(), static_cast<size_t>(seqLen));
+    relPos_ = at + seqLen;
 }
 
 void cOrbStream::readOctets(std::span<uint8_t> seqArr, int32_t seqLen) {
@@ -257,8 +286,8 @@ int32_t cOrbStream::takeOctets(int32_t seqLen) {
     return labeled("readOctets", [&] {
         checkReadLen(seqLen);
         readable(seqLen);
-        int32_t from = bufPos_;
-        bufPos_ += seqLen;
+        int32_t from = bufPos();
+        relPos_ += seqLen;
         return from;
     });
 }
@@ -269,10 +298,10 @@ void cOrbStream::writeStream(const std::shared_ptr<cOrbStream>& oIn, int32_t seq
         cOrbStream& in = platform::deref(oIn);
         int32_t from = in.takeOctets(seqLen);
         labeled("writeOctets", [&] {
-            int32_t at = reserveAligned<1>(seqLen);
+            std::ptrdiff_t at = reserveAligned<1>(seqLen, Fill::Written);
             // One move, straight from the other buffer; oIn may be this stream.
-            std::memmove(buffer_.data() + at, in.buffer_.data() + from, static_cast<size_t>(seqLen));
-            bufPos_ = at + seqLen;
+            std::memmove(base_ + at, in.buffer_.data() + from, static_cast<size_t>(seqLen));
+            relPos_ = at + seqLen;
         });
     });
 }

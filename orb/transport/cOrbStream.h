@@ -13,7 +13,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/transport/StreamStorage.h"
 
 namespace zembra {
 
@@ -66,9 +69,9 @@ public:
     bool addFragment(const std::shared_ptr<cOrbStream>& oIn);
     int16_t getGIOPVersion() const { return iGIOPVersion_; }
     bool littleEndian() const { return littleEndian_; }
-    int32_t getPos() const { return bufPos_; }
+    int32_t getPos() const { return bufPos(); }
     void setPos(int32_t newBufPos);
-    int32_t Available() const { return bufEof_ > bufPos_ ? bufEof_ - bufPos_ : 0; }
+    int32_t Available() const { return relEof_ > relPos_ ? static_cast<int32_t>(relEof_ - relPos_) : 0; }
     void readSkip(int32_t skiplen);
     void readEncapOpen(int32_t seqLen);
     void readEncapClose();
@@ -151,62 +154,108 @@ private:
     // The stream order is not the host order.
     bool swaps() const { return littleEndian_ != kHostLittle; }
 
-    // Positions are kept in registers here and stored once per value: a loop of primitives then
-    // carries no chain of stores and reloads through the stream's fields.
+    // Absolute positions.
+    int32_t bufPos() const { return static_cast<int32_t>(bufStart_ + relPos_); }
+    int32_t bufEof() const { return static_cast<int32_t>(bufStart_ + relEof_); }
+    void bufPos(int64_t at) { relPos_ = static_cast<std::ptrdiff_t>(at - bufStart_); }
+    void bufEof(int64_t at) { relEof_ = static_cast<std::ptrdiff_t>(at - bufStart_); }
+    // All three at once, for a new origin.
+    void setPositions(int32_t start, int64_t pos, int64_t eof);
+    // base_ and room_ follow the buffer and the origin.
+    void rebase();
+    // The whole capacity, for the socket.
+    std::span<uint8_t> octets() { return {buffer_.data(), static_cast<size_t>(buffer_.capacity())}; }
 
     // The position moved to the next multiple of a from bufStart (as a 64-bit sum). The
     // remainder takes the sign of the distance: a position below the origin stays.
     int64_t alignedPos(int32_t a) const {
-        int32_t d = bufPos_ - bufStart_;
-        int32_t r = d > 0 ? d % a : 0;
-        return int64_t{bufPos_} + (r > 0 ? a - r : 0);
+        std::ptrdiff_t d = relPos_;
+        std::ptrdiff_t r = d > 0 ? d % a : 0;
+        return bufStart_ + relPos_ + (r > 0 ? a - r : 0);
     }
-    // The same for the primitives' own alignments, all powers of two, in unsigned arithmetic that
-    // keeps the chain from one position to the next short. Positions never lie below bufStart
-    // (setPos refuses it, and no other member moves there).
-    template <uint32_t A>
-    uint32_t alignedPos() const {
-        static_assert(std::has_single_bit(A));
-        auto pos = static_cast<uint32_t>(bufPos_);
-        return pos + ((static_cast<uint32_t>(bufStart_) - pos) & (A - 1));
+    // The same for the primitives' own alignments, all powers of two, relative to the origin:
+    // positions never lie below it (setPos refuses it, and no other member moves there), so a
+    // mask aligns.
+    template <std::ptrdiff_t A>
+    static std::ptrdiff_t alignUp(std::ptrdiff_t rel) {
+        static_assert(std::has_single_bit(static_cast<uint64_t>(A)));
+        return (rel + A - 1) & -A;
     }
-    bool inBuffer(uint64_t at, uint64_t n) const { return at + n <= buffer_.size(); }
+
     // The n octets at the position, which must lie inside the buffer (else subscript error 9).
-    const uint8_t* readable(int32_t n) const {
-        if (bufPos_ < 0 || n < 0 || !inBuffer(static_cast<uint64_t>(bufPos_), static_cast<uint64_t>(n)))
-            raiseSubscript();
-        return buffer_.data() + bufPos_;
+    const uint8_t* readable(int32_t n) {
+        std::ptrdiff_t end = relPos_ + n;
+        if (n < 0 || (end > room_ && !reach(end))) raiseSubscript();
+        return base_ + relPos_;
     }
     template <class T>
     T readRaw() {
-        uint32_t at = alignedPos<sizeof(T)>();
-        if (!inBuffer(at, sizeof(T))) [[unlikely]]
-            failRead(at);
+        // The end first: with the value's size a multiple of its alignment, the chain from one
+        // position to the next is one add and one mask.
+        constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
+        std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T v;
-        std::memcpy(&v, buffer_.data() + at, sizeof(T));
-        bufPos_ = static_cast<int32_t>(at + sizeof(T));
+        if (end <= room_) [[likely]] {
+            std::memcpy(&v, base_ + end - A, sizeof(T));
+        } else {
+            // Past the defined octets, which is no call: a call that returns into a loop of
+            // reads would make the loop keep its floating-point values in integer registers.
+            if (end > readEnd_) failRead(bufStart_ + end - A);
+            std::memcpy(&v, base_ + end - A, sizeof(T));
+            v = definedPart(v, room_ - (end - A));
+        }
+        relPos_ = end;
         return swaps() ? byteSwapped(v) : v;
     }
+    // The value read with its octets from the n-th on (in memory order) as zero.
+    template <class T>
+    static T definedPart(T v, std::ptrdiff_t n) {
+        if (n <= 0) return 0;
+        if (n >= static_cast<std::ptrdiff_t>(sizeof(T))) return v;
+        auto mask = static_cast<T>((uint64_t{1} << (8 * n)) - 1);
+        return kHostLittle ? static_cast<T>(v & mask) : static_cast<T>(v & static_cast<T>(~(T(~T{0}) >> (8 * n))));
+    }
+
+    // What a caller does with the octets it reserves: writes every one of them, or leaves some
+    // (padding, header fields patched later), which then read as zero in fresh space.
+    enum class Fill { Written, Partly };
 
     // Room for n (>= 0) octets at the position aligned to A: the data end covers them. Returns
-    // their offset; the caller stores the value and moves the position behind it. Padding
-    // octets are not written.
-    template <uint32_t A>
-    int32_t reserveAligned(int32_t n) {
-        uint32_t at = alignedPos<A>();
-        uint64_t end = uint64_t{at} + static_cast<uint32_t>(n);
-        if (end > buffer_.size()) [[unlikely]]
-            makeRoom(static_cast<int64_t>(end));
-        else if (static_cast<uint32_t>(end) > static_cast<uint32_t>(bufEof_))
-            bufEof_ = static_cast<int32_t>(end);
-        return static_cast<int32_t>(at);
+    // their offset from the origin; the caller stores through base_ and moves the position
+    // behind them. Padding octets are not written.
+    template <std::ptrdiff_t A>
+    std::ptrdiff_t reserveAligned(std::ptrdiff_t n, Fill fill) {
+        std::ptrdiff_t at = alignUp<A>(relPos_);
+        std::ptrdiff_t end = at + n;
+        if (end > room_) [[unlikely]]
+            makeRoom(at, end, fill);
+        if (end > relEof_) relEof_ = end;
+        return at;
     }
     template <class T>
     void writeRaw(T v) {
         if (swaps()) v = byteSwapped(v);
-        int32_t at = reserveAligned<sizeof(T)>(sizeof(T));
-        std::memcpy(buffer_.data() + at, &v, sizeof(T));
-        bufPos_ = at + static_cast<int32_t>(sizeof(T));
+        constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
+        std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
+        if (end > room_) [[unlikely]]
+            makeRoom(end - A, end, Fill::Partly);
+        if (end > relEof_) relEof_ = end;
+        storeAt(base_ + end - A, v);
+        relPos_ = end;
+    }
+    // Stores of two, four and eight octets go through types that cannot alias the positions,
+    // the origin pointer or the byte order (a store through an octet pointer could alias them
+    // all and make every later write reload them).
+    using Octets2 [[gnu::aligned(1)]] = uint16_t;
+    using Octets4 [[gnu::aligned(1)]] = uint32_t;
+    // unsigned long long rather than uint64_t (unsigned long here): the positions are longs.
+    using Octets8 [[gnu::aligned(1)]] = unsigned long long;
+    template <class T>
+    static void storeAt(uint8_t* p, T v) {
+        if constexpr (sizeof(T) == 1) *p = v;
+        else if constexpr (sizeof(T) == 2) ::new (static_cast<void*>(p)) Octets2(v);
+        else if constexpr (sizeof(T) == 4) ::new (static_cast<void*>(p)) Octets4(v);
+        else ::new (static_cast<void*>(p)) Octets8(v);
     }
 
     [[noreturn]] static void raiseSubscript();
@@ -216,10 +265,14 @@ private:
     // Moves the position to `at`, which must stay a 32-bit offset.
     void moveTo(int64_t at) {
         if (at > INT32_MAX) raiseOverflow();
-        bufPos_ = static_cast<int32_t>(at);
+        bufPos(at);
     }
-    // The data end moves to needEnd beyond the buffer: the buffer grows by the growth rule.
-    void makeRoom(int64_t needEnd);
+    // Octets up to the end `end` (from the origin) can be read: those not yet written read as
+    // zero. False beyond the capacity.
+    bool reach(std::ptrdiff_t end);
+    // Room for the octets from `at` to `end` (from the origin) beyond room_: the buffer grows by
+    // the growth rule where the capacity is passed.
+    void makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill);
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
 
@@ -240,10 +293,16 @@ private:
     int16_t iLogLevel_ = 0;
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;
-    std::vector<uint8_t> buffer_;
+    StreamStorage buffer_;
+    // bufPos and bufEof are kept from the origin bufStart_, so that aligning is a mask; with
+    // base_ (the octet at bufStart_) and room_ (the defined octets from the origin: below it an
+    // access needs no call) they are of types no store of a primitive can alias.
     int32_t bufStart_ = 0;
-    int32_t bufEof_ = 0;
-    int32_t bufPos_ = 0;
+    std::ptrdiff_t relPos_ = 0;
+    std::ptrdiff_t relEof_ = 0;
+    uint8_t* base_ = nullptr;
+    std::ptrdiff_t room_ = 0;
+    std::ptrdiff_t readEnd_ = 0;  // the capacity from the origin: reads past it fail
     bool littleEndian_ = false;
     int32_t encapDepth_ = 0;
     std::vector<EncapFrame> encapStack_;

@@ -1,0 +1,109 @@
+#include "orb/transport/StreamStorage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace zembra {
+namespace {
+
+struct Block {
+    std::unique_ptr<uint8_t[]> octets;
+    int64_t size = 0;
+};
+
+// A few blocks per thread, none above 8 MiB: what a thread keeps is bounded.
+constexpr size_t kSpareBlocks = 4;
+constexpr int64_t kLargestSpare = int64_t{8} << 20;
+// A new buffer takes a spare block of up to this many times its size (at least kSmallSpare),
+// so a small stream that lives long does not sit on a large block.
+constexpr int64_t kSpareSlack = 4;
+constexpr int64_t kSmallSpare = 64 * 1024;
+// Blocks come in whole cache lines.
+constexpr int64_t kBlockUnit = 64;
+
+// Set when the thread's spare blocks are gone (the thread ends): a buffer released after that,
+// by an object that outlives them, frees its block.
+thread_local bool tSparesGone = false;
+
+struct SpareBlocks {
+    std::array<Block, kSpareBlocks> blocks;
+    ~SpareBlocks() { tSparesGone = true; }
+};
+
+SpareBlocks* spareBlocks() {
+    if (tSparesGone) return nullptr;
+    thread_local SpareBlocks spares;
+    return &spares;
+}
+
+// The spare block of at least `least` octets: the smallest up to `most`, or with largest the
+// largest of them (a buffer that grows takes the most room there is).
+Block takeSpare(int64_t least, int64_t most, bool largest) {
+    SpareBlocks* spares = spareBlocks();
+    if (!spares) return {};
+    Block* pick = nullptr;
+    for (Block& b : spares->blocks) {
+        if (!b.octets || b.size < least || b.size > most) continue;
+        if (!pick || (largest ? b.size > pick->size : b.size < pick->size)) pick = &b;
+    }
+    return pick ? std::exchange(*pick, Block{}) : Block{};
+}
+
+void keepSpare(Block block) {
+    SpareBlocks* spares = spareBlocks();
+    if (!spares || !block.octets || block.size > kLargestSpare) return;
+    // An empty slot, else the place of the smallest block when this one is larger.
+    Block* slot = &*std::min_element(spares->blocks.begin(), spares->blocks.end(), [](const Block& a, const Block& b) {
+        return (a.octets ? a.size : -1) < (b.octets ? b.size : -1);
+    });
+    if (!slot->octets || slot->size < block.size) *slot = std::move(block);
+}
+
+Block newBlock(int64_t size) {
+    int64_t rounded = (size + kBlockUnit - 1) / kBlockUnit * kBlockUnit;
+    return Block{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(rounded)), rounded};
+}
+
+}  // namespace
+
+void StreamStorage::allocate(int64_t capacity) {
+    release();
+    Block b = takeSpare(capacity, std::max(capacity * kSpareSlack, kSmallSpare), false);
+    if (!b.octets) b = newBlock(capacity);
+    block_ = std::move(b.octets);
+    blockSize_ = b.size;
+    capacity_ = capacity;
+    defined_ = 0;
+}
+
+void StreamStorage::grow(int64_t capacity, bool keep) {
+    if (!keep) defined_ = 0;
+    if (capacity > blockSize_) {
+        Block b = takeSpare(capacity, kLargestSpare, true);
+        if (!b.octets) b = newBlock(capacity);
+        if (defined_ > 0) std::memcpy(b.octets.get(), block_.get(), static_cast<size_t>(defined_));
+        keepSpare(Block{std::exchange(block_, std::move(b.octets)), std::exchange(blockSize_, b.size)});
+    }
+    capacity_ = capacity;
+}
+
+void StreamStorage::define(int64_t to) {
+    if (to <= defined_) return;
+    std::memset(block_.get() + defined_, 0, static_cast<size_t>(to - defined_));
+    defined_ = to;
+}
+
+void StreamStorage::defineForWrite(int64_t from, int64_t to) {
+    define(from);
+    defined_ = std::max(defined_, to);
+}
+
+void StreamStorage::release() {
+    if (!block_) return;
+    keepSpare(Block{std::move(block_), blockSize_});
+    blockSize_ = capacity_ = defined_ = 0;
+}
+
+}  // namespace zembra
