@@ -45,7 +45,7 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             lTCSC_ = TCS_C;
             lTCSW_ = TCS_W;
             setPositions(0, 0, 0);
-            littleEndian_ = false;
+            byteOrder(false);
             encapDepth_ = 0;
             encapStack_.assign(kEncapFramesAtStart, EncapFrame{});
             iGIOPVersion_ = GIOPVersion;
@@ -80,8 +80,9 @@ void cOrbStream::failRead(int64_t at) {
 
 void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
     bufStart_ = start;
-    bufPos(pos);
-    bufEof(eof);
+    relPos_ = static_cast<std::ptrdiff_t>(pos - start);
+    relEof_ = static_cast<std::ptrdiff_t>(eof - start);
+    pastEnd_ = relPos_ > relEof_;
     rebase();
 }
 
@@ -91,6 +92,8 @@ void cOrbStream::rebase() {
     // Without a buffer every access takes the checked path, which fails.
     room_ = block ? static_cast<std::ptrdiff_t>(buffer_.defined() - bufStart_) : -1;
     readEnd_ = block ? static_cast<std::ptrdiff_t>(buffer_.capacity() - bufStart_) : -1;
+    readRoom_ = block ? relEof_ : -1;
+    pastEnd(pastEnd_);
 }
 
 bool cOrbStream::reach(std::ptrdiff_t end) {
@@ -106,28 +109,33 @@ void cOrbStream::makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
     if (!buffer_.data()) raiseSubscript();
-    int64_t capacity = buffer_.capacity();
-    if (needEnd > capacity) {
-        // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
-        int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
-        if (grown > INT32_MAX) grown = INT32_MAX;
-        if (grown < needEnd) grown = needEnd;
-        buffer_.grow(grown, bufEof() != 0);
+    if (end > room_) {
+        int64_t capacity = buffer_.capacity();
+        if (needEnd > capacity) {
+            // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
+            int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
+            if (grown > INT32_MAX) grown = INT32_MAX;
+            if (grown < needEnd) grown = needEnd;
+            buffer_.grow(grown, bufEof() != 0);
+        }
+        if (fill == Fill::Written) {
+            buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
+        } else {
+            // Zeroed a little ahead, so that a run of primitives takes this path once per run.
+            buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + kZeroAhead)));
+        }
     }
-    if (fill == Fill::Written) {
-        buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
-    } else {
-        // Zeroed a little ahead, so that a run of primitives takes this path once per run.
-        buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + kZeroAhead)));
-    }
+    // Settled: the write that follows moves the position, and with it the data end, past it.
+    relEof_ = dataEnd();
+    pastEnd_ = false;
     rebase();
 }
 
 void cOrbStream::writeEnsure(int32_t minSize) {
     std::ptrdiff_t end = relPos_ + minSize;
-    if (end <= relEof_) return;
-    if (end > room_) makeRoom(relPos_, end, Fill::Partly);
-    relEof_ = end;
+    if (end <= dataEnd()) return;
+    if (end > writeRoom_) makeRoom(relPos_, end, Fill::Partly);
+    eofAt(end);
 }
 
 // --- Positions ---
@@ -142,9 +150,9 @@ void cOrbStream::setPos(int32_t newBufPos) {
 
 void cOrbStream::readSkip(int32_t skiplen) {
     labeled("readSkip", [&] {
-        if (skiplen < 0 || relPos_ + skiplen > relEof_)
+        if (skiplen < 0 || relPos_ + skiplen > dataEnd())
             mZembra::raiseSys(SysEx::MARSHAL, 0, CompletedNO, "Unexpected skiplen: " + std::to_string(skiplen));
-        relPos_ += skiplen;
+        readTo(relPos_ + skiplen);
     });
 }
 
@@ -184,13 +192,13 @@ cOrbStream::EncapFrame& cOrbStream::popEncapFrame() {
 
 void cOrbStream::readEncapOpen(int32_t seqLen) {
     labeled("readEncapOpen", [&] {
-        if (seqLen < 0 || relPos_ + seqLen > relEof_)
+        if (seqLen < 0 || relPos_ + seqLen > dataEnd())
             mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqlen: " + std::to_string(seqLen));
         const int32_t pos = bufPos();
         pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos + seqLen, littleEndian_};
         setPositions(pos, pos, int64_t{pos} + seqLen);
         // An empty encapsulation has no byte-order octet; the octet behind it is not its own.
-        if (seqLen > 0) littleEndian_ = readBoolean();
+        if (seqLen > 0) byteOrder(readBoolean());
     });
 }
 
@@ -199,7 +207,7 @@ void cOrbStream::readEncapClose() {
         const EncapFrame frame = popEncapFrame();
         // What the reader left inside is passed over.
         setPositions(frame.lStart, frame.lPos, frame.lEof);
-        littleEndian_ = frame.bLittleEndian;
+        byteOrder(frame.bLittleEndian);
     });
 }
 
@@ -209,7 +217,7 @@ void cOrbStream::writeEncapOpen(bool newLittleEndian) {
         const int32_t pos = bufPos();
         pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos, littleEndian_};
         setPositions(pos, pos, pos);
-        littleEndian_ = newLittleEndian;
+        byteOrder(newLittleEndian);
         writeBoolean(newLittleEndian);
     });
 }
@@ -217,9 +225,9 @@ void cOrbStream::writeEncapOpen(bool newLittleEndian) {
 void cOrbStream::writeEncapClose() {
     labeled("writeEncapClose", [&] {
         const EncapFrame frame = popEncapFrame();
-        auto length = static_cast<int32_t>(relEof_);
+        auto length = static_cast<int32_t>(dataEnd());
         setPositions(frame.lStart, frame.lPos - 4, bufEof());
-        littleEndian_ = frame.bLittleEndian;
+        byteOrder(frame.bLittleEndian);
         writeLong(length);
         writeSkip(length);
     });
@@ -228,7 +236,7 @@ void cOrbStream::writeEncapClose() {
 // --- Octets ---
 
 void cOrbStream::checkReadLen(int32_t seqLen) const {
-    if (seqLen < 0 || relPos_ + seqLen > relEof_) raiseSeqLen(seqLen);
+    if (seqLen < 0 || relPos_ + seqLen > dataEnd()) raiseSeqLen(seqLen);
 }
 
 void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
@@ -237,7 +245,7 @@ void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
     if (seqArr.size() < static_cast<size_t>(seqLen))
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
     std::memcpy(seqArr.data(), readable(seqLen), static_cast<size_t>(seqLen));
-    relPos_ += seqLen;
+    readTo(relPos_ + seqLen);
 }
 
 void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
@@ -287,7 +295,7 @@ int32_t cOrbStream::takeOctets(int32_t seqLen) {
         checkReadLen(seqLen);
         readable(seqLen);
         int32_t from = bufPos();
-        relPos_ += seqLen;
+        readTo(relPos_ + seqLen);
         return from;
     });
 }

@@ -9,6 +9,7 @@
 // fragments, IOR text, the hex dump), cOrbStreamPending.cpp (members whose encodings are still
 // to come).
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -71,7 +72,7 @@ public:
     bool littleEndian() const { return littleEndian_; }
     int32_t getPos() const { return bufPos(); }
     void setPos(int32_t newBufPos);
-    int32_t Available() const { return relEof_ > relPos_ ? static_cast<int32_t>(relEof_ - relPos_) : 0; }
+    int32_t Available() const { return dataEnd() > relPos_ ? static_cast<int32_t>(dataEnd() - relPos_) : 0; }
     void readSkip(int32_t skiplen);
     void readEncapOpen(int32_t seqLen);
     void readEncapClose();
@@ -154,14 +155,44 @@ private:
     // The stream order is not the host order.
     bool swaps() const { return littleEndian_ != kHostLittle; }
 
-    // Absolute positions.
+    // --- Positions ---
+    //
+    // bufPos and bufEof are kept from the origin bufStart_, so that aligning is a mask. Writes do
+    // not move the data end: while pastEnd_ is false it is the larger of relEof_ and the
+    // position, since only writes move the position past relEof_. Every other move of the
+    // position goes through readTo, which settles relEof_ first; pastEnd_ is set while such a
+    // move has left the position past the data end.
+
+    std::ptrdiff_t dataEnd() const { return pastEnd_ ? relEof_ : std::max(relEof_, relPos_); }
     int32_t bufPos() const { return static_cast<int32_t>(bufStart_ + relPos_); }
-    int32_t bufEof() const { return static_cast<int32_t>(bufStart_ + relEof_); }
-    void bufPos(int64_t at) { relPos_ = static_cast<std::ptrdiff_t>(at - bufStart_); }
-    void bufEof(int64_t at) { relEof_ = static_cast<std::ptrdiff_t>(at - bufStart_); }
-    // All three at once, for a new origin.
+    int32_t bufEof() const { return static_cast<int32_t>(bufStart_ + dataEnd()); }
+    // A move of the position that writes nothing, from the origin: the data end stays.
+    void readTo(std::ptrdiff_t rel) {
+        if (relPos_ > relEof_ || rel > relEof_) settleFor(rel);
+        relPos_ = rel;
+    }
+    // Before such a move to rel: relEof_ settled, pastEnd_ set for rel.
+    void settleFor(std::ptrdiff_t rel) {
+        eofAt(dataEnd());
+        pastEnd(rel > relEof_);
+    }
+    void bufPos(int64_t at) { readTo(static_cast<std::ptrdiff_t>(at - bufStart_)); }
+    // The data end, settled.
+    void eofAt(std::ptrdiff_t rel) {
+        relEof_ = rel;
+        readRoom_ = base_ ? rel : -1;
+    }
+    // The origin, position and data end at once.
     void setPositions(int32_t start, int64_t pos, int64_t eof);
-    // base_ and room_ follow the buffer and the origin.
+    void pastEnd(bool past) {
+        pastEnd_ = past;
+        writeRoom_ = past || littleEndian_ ? -1 : room_;
+    }
+    void byteOrder(bool little) {
+        littleEndian_ = little;
+        pastEnd(pastEnd_);
+    }
+    // base_, room_, writeRoom_ and readEnd_ follow the buffer and the origin.
     void rebase();
     // The whole capacity, for the socket.
     std::span<uint8_t> octets() { return {buffer_.data(), static_cast<size_t>(buffer_.capacity())}; }
@@ -182,6 +213,8 @@ private:
         return (rel + A - 1) & -A;
     }
 
+    // --- The checked path every primitive takes ---
+
     // The n octets at the position, which must lie inside the buffer (else subscript error 9).
     const uint8_t* readable(int32_t n) {
         std::ptrdiff_t end = relPos_ + n;
@@ -192,20 +225,25 @@ private:
     T readRaw() {
         // The end first: with the value's size a multiple of its alignment, the chain from one
         // position to the next is one add and one mask.
+        // A read past relEof_ takes no call: a call that returns into a loop of reads would
+        // make the loop keep its floating-point values in integer registers. The position is
+        // stored in one place, which lets the loop keep it in a register.
         constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T v;
-        if (end <= room_) [[likely]] {
-            std::memcpy(&v, base_ + end - A, sizeof(T));
-        } else {
-            // Past the defined octets, which is no call: a call that returns into a loop of
-            // reads would make the loop keep its floating-point values in integer registers.
+        if (end > readRoom_) [[unlikely]] {
             if (end > readEnd_) failRead(bufStart_ + end - A);
+            settleFor(end);
             std::memcpy(&v, base_ + end - A, sizeof(T));
-            v = definedPart(v, room_ - (end - A));
+            // Octets past the defined ones read as zero.
+            if (end > room_) v = definedPart(v, room_ - (end - A));
+        } else {
+            std::memcpy(&v, base_ + end - A, sizeof(T));
         }
         relPos_ = end;
-        return swaps() ? byteSwapped(v) : v;
+        // A select rather than a branch: both orders are common on the wire.
+        T swapped = byteSwapped(v);
+        return swaps() ? swapped : v;
     }
     // The value read with its octets from the n-th on (in memory order) as zero.
     template <class T>
@@ -227,20 +265,24 @@ private:
     std::ptrdiff_t reserveAligned(std::ptrdiff_t n, Fill fill) {
         std::ptrdiff_t at = alignUp<A>(relPos_);
         std::ptrdiff_t end = at + n;
-        if (end > room_) [[unlikely]]
+        if (end > writeRoom_) [[unlikely]]
             makeRoom(at, end, fill);
-        if (end > relEof_) relEof_ = end;
+        // Past makeRoom there is a buffer.
+        if (end > relEof_) relEof_ = readRoom_ = end;
         return at;
     }
+    // The fast path writes big-endian streams inside the defined octets; writeRoom_ sends every
+    // other write through makeRoom.
     template <class T>
     void writeRaw(T v) {
-        if (swaps()) v = byteSwapped(v);
         constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
-        if (end > room_) [[unlikely]]
+        T inOrder = kHostLittle ? byteSwapped(v) : v;
+        if (end > writeRoom_) [[unlikely]] {
             makeRoom(end - A, end, Fill::Partly);
-        if (end > relEof_) relEof_ = end;
-        storeAt(base_ + end - A, v);
+            inOrder = swaps() ? byteSwapped(v) : v;
+        }
+        storeAt(base_ + end - A, inOrder);
         relPos_ = end;
     }
     // Stores of two, four and eight octets go through types that cannot alias the positions,
@@ -270,8 +312,9 @@ private:
     // Octets up to the end `end` (from the origin) can be read: those not yet written read as
     // zero. False beyond the capacity.
     bool reach(std::ptrdiff_t end);
-    // Room for the octets from `at` to `end` (from the origin) beyond room_: the buffer grows by
-    // the growth rule where the capacity is passed.
+    // A write of the octets from `at` to `end` (from the origin) that the fast path does not
+    // take: past the defined octets (the buffer grows by the growth rule where the capacity is
+    // passed), with the position past the data end, or in little-endian order.
     void makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill);
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
@@ -294,15 +337,17 @@ private:
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;
     StreamStorage buffer_;
-    // bufPos and bufEof are kept from the origin bufStart_, so that aligning is a mask; with
-    // base_ (the octet at bufStart_) and room_ (the defined octets from the origin: below it an
-    // access needs no call) they are of types no store of a primitive can alias.
+    // The positions (see above). They, base_ and the bounds are of types that no store of a
+    // primitive can alias.
     int32_t bufStart_ = 0;
     std::ptrdiff_t relPos_ = 0;
     std::ptrdiff_t relEof_ = 0;
-    uint8_t* base_ = nullptr;
-    std::ptrdiff_t room_ = 0;
-    std::ptrdiff_t readEnd_ = 0;  // the capacity from the origin: reads past it fail
+    bool pastEnd_ = false;
+    uint8_t* base_ = nullptr;         // the octet at bufStart_, null without a buffer
+    std::ptrdiff_t readRoom_ = -1;    // relEof_, or -1 without a buffer
+    std::ptrdiff_t room_ = -1;        // the defined octets from the origin
+    std::ptrdiff_t writeRoom_ = -1;   // room_, or -1 where writes take makeRoom
+    std::ptrdiff_t readEnd_ = -1;     // the capacity from the origin: reads past it fail
     bool littleEndian_ = false;
     int32_t encapDepth_ = 0;
     std::vector<EncapFrame> encapStack_;

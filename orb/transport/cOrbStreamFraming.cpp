@@ -151,10 +151,10 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         int32_t version = head[4] * 256 + head[5];
         if (version == kGIOP_1_0) {
             bufPos(6);
-            littleEndian_ = readBoolean();
+            byteOrder(readBoolean());
             moreFragments_ = false;
         } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
-            littleEndian_ = (head[6] & kFlagLittleEndian) != 0;
+            byteOrder((head[6] & kFlagLittleEndian) != 0);
             moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
         } else {
             raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
@@ -177,7 +177,7 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
             deadline.recv(octets(), eof, piece);
             buffer_.defineForWrite(eof, int64_t{eof} + piece);
             rebase();
-            bufEof(int64_t{eof} + piece);
+            eofAt(eof + piece);
         }
         bufPos(kHeaderSize);
         if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());

@@ -103,7 +103,7 @@ std::shared_ptr<cOrblongdouble> cOrbStream::readLongdouble() {
         moveTo(bufStart_ + alignUp<8>(relPos_));
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         std::memcpy(bytes.data(), readable(bytes.size()), bytes.size());
-        relPos_ += static_cast<std::ptrdiff_t>(bytes.size());
+        readTo(relPos_ + static_cast<std::ptrdiff_t>(bytes.size()));
         if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
         auto value = std::make_shared<cOrblongdouble>();
         value->setBytes(bytes);
@@ -134,7 +134,7 @@ int16_t cOrbStream::readWchar() {
     int32_t mark = length >= 4 ? byteOrderMark(p, little) : 0;
     uint16_t unit = little ? static_cast<uint16_t>(p[mark] | p[mark + 1] << 8)
                            : static_cast<uint16_t>(p[mark] << 8 | p[mark + 1]);
-    relPos_ += length;  // passes the second half of a surrogate pair too
+    readTo(relPos_ + length);  // passes the second half of a surrogate pair too
     return static_cast<int16_t>(unit);
 }
 
@@ -182,7 +182,7 @@ std::string cOrbStream::readString(int32_t maxLen) {
                 raiseMarshal(0, "Out of bounds: " + std::to_string(characters) + " > " + std::to_string(maxLen));
         }
         std::string text = utf8 ? std::string(body) : platform::latin1ToUtf8(body);
-        relPos_ += count;  // the last octet is passed over unchecked
+        readTo(relPos_ + count);  // the last octet is passed over unchecked
         return text;
     });
 }
@@ -238,7 +238,7 @@ std::string cOrbStream::readWString(int32_t maxLen) {
             c = little ? static_cast<char16_t>(unit[0] | unit[1] << 8) : static_cast<char16_t>(unit[0] << 8 | unit[1]);
             unit += 2;
         }
-        relPos_ += size;
+        readTo(relPos_ + size);
         if (form == WideForm::Counted && readShort() != 0) raiseMarshal(0, "Terminating null character missing");
         return platform::utf16ToUtf8(text);
     });
