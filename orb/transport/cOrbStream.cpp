@@ -13,11 +13,13 @@
 namespace zembra {
 namespace {
 
-// Room for this many open encapsulations is made at once.
-constexpr int32_t kEncapFramesAtStart = 5;
+// Room for this many more open encapsulations is made at once.
 constexpr int32_t kEncapFramesGrowth = 11;
-// Primitives written past the defined octets zero this much ahead of them at once.
-constexpr int64_t kZeroAhead = 4096;
+// Primitives written past the defined octets zero room ahead of them at once: as much as is
+// defined already, within these bounds (a small message zeroes little, a long run of
+// primitives comes here once per 4 KiB).
+constexpr int64_t kZeroAheadLeast = 256;
+constexpr int64_t kZeroAheadMost = 4096;
 
 [[noreturn]] void raiseSeqLen(int32_t seqLen) {
     mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
@@ -47,7 +49,7 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             setPositions(0, 0, 0);
             byteOrder(false);
             encapDepth_ = 0;
-            encapStack_.assign(kEncapFramesAtStart, EncapFrame{});
+            encapRoom_ = kInlineFrames;
             iGIOPVersion_ = GIOPVersion;
             moreFragments_ = false;
             msgComplete_ = true;
@@ -63,7 +65,8 @@ void cOrbStream::destroy() {
     repIdTable_.reset();
     buffer_.release();
     rebase();
-    std::vector<EncapFrame>().swap(encapStack_);
+    encapRoom_ = 0;
+    std::vector<EncapFrame>().swap(encapMore_);
     oOrb_.reset();
     iLogLevel_ = 0;
 }
@@ -122,7 +125,8 @@ void cOrbStream::makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
             buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
         } else {
             // Zeroed a little ahead, so that a run of primitives takes this path once per run.
-            buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + kZeroAhead)));
+            int64_t ahead = std::clamp(buffer_.defined(), kZeroAheadLeast, kZeroAheadMost);
+            buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + ahead)));
         }
     }
     // Settled: the write that follows moves the position, and with it the data end, past it.
@@ -178,16 +182,18 @@ void cOrbStream::writeSkip(int32_t skiplen) {
 // --- Encapsulations ---
 
 cOrbStream::EncapFrame& cOrbStream::pushEncapFrame() {
-    if (encapDepth_ >= static_cast<int32_t>(encapStack_.size()))
-        encapStack_.resize(static_cast<size_t>(encapDepth_) + kEncapFramesGrowth);
-    return encapStack_[static_cast<size_t>(encapDepth_++)];
+    if (encapDepth_ >= encapRoom_) {
+        encapRoom_ = encapDepth_ + kEncapFramesGrowth;
+        encapMore_.resize(static_cast<size_t>(std::max(encapRoom_ - kInlineFrames, 0)));
+    }
+    return encapFrame(encapDepth_++);
 }
 
 cOrbStream::EncapFrame& cOrbStream::popEncapFrame() {
     if (encapDepth_ <= 0) raiseEncapClose();
     --encapDepth_;
-    if (encapDepth_ >= static_cast<int32_t>(encapStack_.size())) raiseSubscript();  // destroyed meanwhile
-    return encapStack_[static_cast<size_t>(encapDepth_)];
+    if (encapDepth_ >= encapRoom_) raiseSubscript();  // destroyed meanwhile
+    return encapFrame(encapDepth_);
 }
 
 void cOrbStream::readEncapOpen(int32_t seqLen) {

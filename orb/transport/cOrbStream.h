@@ -10,6 +10,7 @@
 // to come).
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -222,7 +223,7 @@ private:
         return base_ + relPos_;
     }
     template <class T>
-    T readRaw() {
+    [[gnu::always_inline]] T readRaw() {
         // The end first: with the value's size a multiple of its alignment, the chain from one
         // position to the next is one add and one mask.
         // A read past relEof_ takes no call: a call that returns into a loop of reads would
@@ -262,7 +263,7 @@ private:
     // their offset from the origin; the caller stores through base_ and moves the position
     // behind them. Padding octets are not written.
     template <std::ptrdiff_t A>
-    std::ptrdiff_t reserveAligned(std::ptrdiff_t n, Fill fill) {
+    [[gnu::always_inline]] std::ptrdiff_t reserveAligned(std::ptrdiff_t n, Fill fill) {
         std::ptrdiff_t at = alignUp<A>(relPos_);
         std::ptrdiff_t end = at + n;
         if (end > writeRoom_) [[unlikely]]
@@ -274,7 +275,7 @@ private:
     // The fast path writes big-endian streams inside the defined octets; writeRoom_ sends every
     // other write through makeRoom.
     template <class T>
-    void writeRaw(T v) {
+    [[gnu::always_inline]] void writeRaw(T v) {
         constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T inOrder = kHostLittle ? byteSwapped(v) : v;
@@ -293,7 +294,7 @@ private:
     // unsigned long long rather than uint64_t (unsigned long here): the positions are longs.
     using Octets8 [[gnu::aligned(1)]] = unsigned long long;
     template <class T>
-    static void storeAt(uint8_t* p, T v) {
+    [[gnu::always_inline]] static void storeAt(uint8_t* p, T v) {
         if constexpr (sizeof(T) == 1) *p = v;
         else if constexpr (sizeof(T) == 2) ::new (static_cast<void*>(p)) Octets2(v);
         else if constexpr (sizeof(T) == 4) ::new (static_cast<void*>(p)) Octets4(v);
@@ -316,6 +317,10 @@ private:
     // take: past the defined octets (the buffer grows by the growth rule where the capacity is
     // passed), with the position past the data end, or in little-endian order.
     void makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill);
+    EncapFrame& encapFrame(int32_t i) {
+        return i < kInlineFrames ? encapStack_[static_cast<size_t>(i)]
+                                 : encapMore_[static_cast<size_t>(i - kInlineFrames)];
+    }
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
 
@@ -350,7 +355,12 @@ private:
     std::ptrdiff_t readEnd_ = -1;     // the capacity from the origin: reads past it fail
     bool littleEndian_ = false;
     int32_t encapDepth_ = 0;
-    std::vector<EncapFrame> encapStack_;
+    // The frames: room for 5 inside the stream, so that a new stream allocates none, the rest in
+    // encapMore_; encapRoom_ counts them all (none after destroy).
+    static constexpr int32_t kInlineFrames = 5;
+    int32_t encapRoom_ = 0;
+    std::array<EncapFrame, kInlineFrames> encapStack_{};
+    std::vector<EncapFrame> encapMore_;
     int16_t iGIOPVersion_ = 0;
     bool moreFragments_ = false;
     bool msgComplete_ = false;
@@ -364,47 +374,47 @@ private:
 
 // --- The primitives, inline so that loops of them keep the position in a register ---
 
-inline uint8_t cOrbStream::readOctet() {
+[[gnu::always_inline]] inline uint8_t cOrbStream::readOctet() {
     return labeled("readOctet", [&] { return readRaw<uint8_t>(); });
 }
-inline void cOrbStream::writeOctet(uint8_t wVal) {
+[[gnu::always_inline]] inline void cOrbStream::writeOctet(uint8_t wVal) {
     labeled("writeOctet", [&] { writeRaw(wVal); });
 }
-inline uint8_t cOrbStream::readChar() {
+[[gnu::always_inline]] inline uint8_t cOrbStream::readChar() {
     return labeled("readChar", [&] { return readRaw<uint8_t>(); });
 }
-inline void cOrbStream::writeChar(uint8_t wVal) {
+[[gnu::always_inline]] inline void cOrbStream::writeChar(uint8_t wVal) {
     labeled("writeChar", [&] { writeRaw(wVal); });
 }
-inline void cOrbStream::writeBoolean(bool wVal) {
+[[gnu::always_inline]] inline void cOrbStream::writeBoolean(bool wVal) {
     labeled("writeBoolean", [&] { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
 }
-inline int16_t cOrbStream::readShort() {
+[[gnu::always_inline]] inline int16_t cOrbStream::readShort() {
     return labeled("readShort", [&] { return static_cast<int16_t>(readRaw<uint16_t>()); });
 }
-inline int16_t cOrbStream::readUshort() { return readShort(); }
-inline void cOrbStream::writeShort(int16_t wVal) {
+[[gnu::always_inline]] inline int16_t cOrbStream::readUshort() { return readShort(); }
+[[gnu::always_inline]] inline void cOrbStream::writeShort(int16_t wVal) {
     labeled("writeShort", [&] { writeRaw(static_cast<uint16_t>(wVal)); });
 }
-inline void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
-inline int32_t cOrbStream::readLong() {
+[[gnu::always_inline]] inline void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
+[[gnu::always_inline]] inline int32_t cOrbStream::readLong() {
     return labeled("readLong", [&] { return static_cast<int32_t>(readRaw<uint32_t>()); });
 }
-inline int32_t cOrbStream::readUlong() { return readLong(); }
-inline void cOrbStream::writeLong(int32_t wVal) {
+[[gnu::always_inline]] inline int32_t cOrbStream::readUlong() { return readLong(); }
+[[gnu::always_inline]] inline void cOrbStream::writeLong(int32_t wVal) {
     labeled("writeLong", [&] { writeRaw(static_cast<uint32_t>(wVal)); });
 }
-inline void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
-inline float cOrbStream::readFloat() {
+[[gnu::always_inline]] inline void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
+[[gnu::always_inline]] inline float cOrbStream::readFloat() {
     return labeled("readFloat", [&] { return std::bit_cast<float>(readRaw<uint32_t>()); });
 }
-inline void cOrbStream::writeFloat(float wVal) {
+[[gnu::always_inline]] inline void cOrbStream::writeFloat(float wVal) {
     labeled("writeFloat", [&] { writeRaw(std::bit_cast<uint32_t>(wVal)); });
 }
-inline double cOrbStream::readDouble() {
+[[gnu::always_inline]] inline double cOrbStream::readDouble() {
     return labeled("readDouble", [&] { return std::bit_cast<double>(readRaw<uint64_t>()); });
 }
-inline void cOrbStream::writeDouble(double wVal) {
+[[gnu::always_inline]] inline void cOrbStream::writeDouble(double wVal) {
     labeled("writeDouble", [&] { writeRaw(std::bit_cast<uint64_t>(wVal)); });
 }
 
