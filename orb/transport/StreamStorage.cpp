@@ -27,8 +27,10 @@ constexpr int64_t kBlockUnit = 64;
 // by an object that outlives them, frees its block.
 thread_local bool tSparesGone = false;
 
+// The most recently released blocks first.
 struct SpareBlocks {
     std::array<Block, kSpareBlocks> blocks;
+    size_t count = 0;
     ~SpareBlocks() { tSparesGone = true; }
 };
 
@@ -43,22 +45,31 @@ SpareBlocks* spareBlocks() {
 Block takeSpare(int64_t least, int64_t most, bool largest) {
     SpareBlocks* spares = spareBlocks();
     if (!spares) return {};
-    Block* pick = nullptr;
-    for (Block& b : spares->blocks) {
-        if (!b.octets || b.size < least || b.size > most) continue;
-        if (!pick || (largest ? b.size > pick->size : b.size < pick->size)) pick = &b;
+    size_t pick = spares->count;
+    for (size_t i = 0; i < spares->count; ++i) {
+        int64_t size = spares->blocks[i].size;
+        if (size < least || size > most) continue;
+        if (pick == spares->count || (largest ? size > spares->blocks[pick].size : size < spares->blocks[pick].size))
+            pick = i;
     }
-    return pick ? std::exchange(*pick, Block{}) : Block{};
+    if (pick == spares->count) return {};
+    Block taken = std::move(spares->blocks[pick]);
+    // The last one fills the gap.
+    if (pick != --spares->count) spares->blocks[pick] = std::move(spares->blocks[spares->count]);
+    return taken;
 }
 
 void keepSpare(Block block) {
     SpareBlocks* spares = spareBlocks();
     if (!spares || !block.octets || block.size > kLargestSpare) return;
-    // An empty slot, else the place of the smallest block when this one is larger.
-    Block* slot = &*std::min_element(spares->blocks.begin(), spares->blocks.end(), [](const Block& a, const Block& b) {
-        return (a.octets ? a.size : -1) < (b.octets ? b.size : -1);
-    });
-    if (!slot->octets || slot->size < block.size) *slot = std::move(block);
+    if (spares->count < kSpareBlocks) {
+        spares->blocks[spares->count++] = std::move(block);
+        return;
+    }
+    // All taken: this one replaces the smallest when it is larger.
+    auto smallest = std::min_element(spares->blocks.begin(), spares->blocks.end(),
+                                     [](const Block& a, const Block& b) { return a.size < b.size; });
+    if (smallest->size < block.size) *smallest = std::move(block);
 }
 
 Block newBlock(int64_t size) {

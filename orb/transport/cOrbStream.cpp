@@ -89,16 +89,6 @@ void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
     rebase();
 }
 
-void cOrbStream::rebase() {
-    uint8_t* block = buffer_.data();
-    base_ = block ? block + bufStart_ : nullptr;
-    // Without a buffer every access takes the checked path, which fails.
-    room_ = block ? static_cast<std::ptrdiff_t>(buffer_.defined() - bufStart_) : -1;
-    readEnd_ = block ? static_cast<std::ptrdiff_t>(buffer_.capacity() - bufStart_) : -1;
-    readRoom_ = block ? relEof_ : -1;
-    pastEnd(pastEnd_);
-}
-
 bool cOrbStream::reach(std::ptrdiff_t end) {
     int64_t to = bufStart_ + int64_t{end};
     if (!buffer_.data() || to > buffer_.capacity()) return false;

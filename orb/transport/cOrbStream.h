@@ -51,6 +51,10 @@ public:
     // The largest message body received, also when joined from fragments (MARSHAL minor 1 beyond).
     static constexpr int32_t kMaxMessageSize = 64 * 1024 * 1024;
 
+    // Provided, so that making a stream does not zero the whole object before the fields get
+    // their empty values.
+    cOrbStream() noexcept {}
+
     std::string_view className() const override { return "cOrbStream"; }
 
     // --- Members in type-library order ---
@@ -194,7 +198,15 @@ private:
         pastEnd(pastEnd_);
     }
     // base_, room_, writeRoom_ and readEnd_ follow the buffer and the origin.
-    void rebase();
+    void rebase() {
+        uint8_t* block = buffer_.data();
+        base_ = block ? block + bufStart_ : nullptr;
+        // Without a buffer every access takes the checked path, which fails.
+        room_ = block ? static_cast<std::ptrdiff_t>(buffer_.defined() - bufStart_) : -1;
+        readEnd_ = block ? static_cast<std::ptrdiff_t>(buffer_.capacity() - bufStart_) : -1;
+        readRoom_ = block ? relEof_ : -1;
+        pastEnd(pastEnd_);
+    }
     // The whole capacity, for the socket.
     std::span<uint8_t> octets() { return {buffer_.data(), static_cast<size_t>(buffer_.capacity())}; }
 
@@ -202,7 +214,8 @@ private:
     // remainder takes the sign of the distance: a position below the origin stays.
     int64_t alignedPos(int32_t a) const {
         std::ptrdiff_t d = relPos_;
-        std::ptrdiff_t r = d > 0 ? d % a : 0;
+        // The alignments in use are powers of two, which need no division.
+        std::ptrdiff_t r = d <= 0 ? 0 : std::has_single_bit(static_cast<uint32_t>(a)) ? d & (a - 1) : d % a;
         return bufStart_ + relPos_ + (r > 0 ? a - r : 0);
     }
     // The same for the primitives' own alignments, all powers of two, relative to the origin:
