@@ -68,8 +68,9 @@ void BM_Write(benchmark::State& state) {
 
 template <void (*fill)(cdrMemoryStream&), class Read>
 void readBack(benchmark::State& state, Read read) {
+    auto* tcs = charCodeSet();  // before the stream, which takes the ORB's native code sets
     cdrMemoryStream s;
-    s.TCS_C(charCodeSet());
+    s.TCS_C(tcs);
     fill(s);
     for (auto _ : state) {
         s.rewindInputPtr();
@@ -155,8 +156,9 @@ void BM_SmallRequestWrite(benchmark::State& state) {
 }
 
 void BM_SmallRequestRead(benchmark::State& state) {
+    auto* tcs = charCodeSet();  // before the stream, which takes the ORB's native code sets
     cdrMemoryStream s;
-    s.TCS_C(charCodeSet());
+    s.TCS_C(tcs);
     writeRequest(s);
     CORBA::OctetSeq key;
     CORBA::OctetSeq context;

@@ -13,13 +13,14 @@ struct Block {
     int64_t size = 0;
 };
 
-// A few blocks per thread, none above 8 MiB: what a thread keeps is bounded.
+// A few blocks per thread, none above 8 MiB: what a thread keeps is bounded. Blocks below
+// kSmallestSpare come and go through the allocator, which keeps such blocks at hand itself.
 constexpr size_t kSpareBlocks = 4;
 constexpr int64_t kLargestSpare = int64_t{8} << 20;
-// A new buffer takes a spare block of up to this many times its size (at least kSmallSpare),
-// so a small stream that lives long does not sit on a large block.
+constexpr int64_t kSmallestSpare = 16 * 1024;
+// A new buffer takes a spare block of up to this many times its size, so a stream that lives
+// long does not sit on a much larger block.
 constexpr int64_t kSpareSlack = 4;
-constexpr int64_t kSmallSpare = 64 * 1024;
 // Blocks come in whole cache lines.
 constexpr int64_t kBlockUnit = 64;
 
@@ -60,8 +61,9 @@ Block takeSpare(int64_t least, int64_t most, bool largest) {
 }
 
 void keepSpare(Block block) {
+    if (!block.octets || block.size < kSmallestSpare || block.size > kLargestSpare) return;
     SpareBlocks* spares = spareBlocks();
-    if (!spares || !block.octets || block.size > kLargestSpare) return;
+    if (!spares) return;
     if (spares->count < kSpareBlocks) {
         spares->blocks[spares->count++] = std::move(block);
         return;
@@ -72,16 +74,19 @@ void keepSpare(Block block) {
     if (smallest->size < block.size) *smallest = std::move(block);
 }
 
+// Eight octets past the size, which writes may zero ahead of themselves.
+constexpr int64_t kSlack = 8;
+
 Block newBlock(int64_t size) {
     int64_t rounded = (size + kBlockUnit - 1) / kBlockUnit * kBlockUnit;
-    return Block{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(rounded)), rounded};
+    return Block{std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(rounded + kSlack)), rounded};
 }
 
 }  // namespace
 
 void StreamStorage::allocate(int64_t capacity) {
     release();
-    Block b = takeSpare(capacity, std::max(capacity * kSpareSlack, kSmallSpare), false);
+    Block b = capacity >= kSmallestSpare ? takeSpare(capacity, capacity * kSpareSlack, false) : Block{};
     if (!b.octets) b = newBlock(capacity);
     block_ = std::move(b.octets);
     blockSize_ = b.size;

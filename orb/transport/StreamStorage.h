@@ -4,9 +4,11 @@
 // it is taken. Octets below the defined mark hold data or zero; octets above it are made zero
 // only when something reaches them, so nothing is zeroed ahead of the writes that fill it.
 //
-// Blocks that buffers give up go to a few spare blocks of the thread, which the next buffers
-// take: a stream of messages reuses its memory instead of handing it back to the system and
-// faulting it in again for every message.
+// A block has eight octets past the capacity, which a write may zero ahead of itself.
+//
+// Large blocks that buffers give up go to a few spare blocks of the thread, which the next
+// buffers take (and a buffer that grows takes the largest): a stream of large messages reuses its
+// memory instead of handing it back to the system and faulting it in again for every message.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,10 @@ public:
     // The octets from `from` to `to` (at most the capacity) are about to be written, every one of
     // them: only what lies between the mark and `from` is zeroed.
     void defineForWrite(int64_t from, int64_t to);
+    // The caller has written or zeroed every octet from the mark to `to`.
+    void markDefined(int64_t to) {
+        if (to > defined_) defined_ = to;
+    }
     // No buffer any more; the block goes to the spare blocks.
     void release();
 

@@ -15,15 +15,7 @@ namespace {
 
 // Room for this many more open encapsulations is made at once.
 constexpr int32_t kEncapFramesGrowth = 11;
-// Primitives written past the defined octets zero room ahead of them at once: as much as is
-// defined already, within these bounds (a small message zeroes little, a long run of
-// primitives comes here once per 4 KiB).
-constexpr int64_t kZeroAheadLeast = 256;
-constexpr int64_t kZeroAheadMost = 4096;
 
-[[noreturn]] void raiseSeqLen(int32_t seqLen) {
-    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
-}
 
 [[noreturn]] void raiseEncapClose() { mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected EncapClose"); }
 
@@ -82,6 +74,7 @@ void cOrbStream::failRead(int64_t at) {
 }
 
 void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
+    settleDefined();
     bufStart_ = start;
     relPos_ = static_cast<std::ptrdiff_t>(pos - start);
     relEof_ = static_cast<std::ptrdiff_t>(eof - start);
@@ -92,6 +85,7 @@ void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
 bool cOrbStream::reach(std::ptrdiff_t end) {
     int64_t to = bufStart_ + int64_t{end};
     if (!buffer_.data() || to > buffer_.capacity()) return false;
+    settleDefined();
     buffer_.define(to);
     rebase();
     return true;
@@ -102,34 +96,34 @@ void cOrbStream::makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
     if (!buffer_.data()) raiseSubscript();
-    if (end > room_) {
-        int64_t capacity = buffer_.capacity();
-        if (needEnd > capacity) {
-            // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
-            int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
-            if (grown > INT32_MAX) grown = INT32_MAX;
-            if (grown < needEnd) grown = needEnd;
-            buffer_.grow(grown, bufEof() != 0);
-        }
-        if (fill == Fill::Written) {
-            buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
-        } else {
-            // Zeroed a little ahead, so that a run of primitives takes this path once per run.
-            int64_t ahead = std::clamp(buffer_.defined(), kZeroAheadLeast, kZeroAheadMost);
-            buffer_.define(std::min(buffer_.capacity(), std::max(needEnd, buffer_.defined() + ahead)));
-        }
+    // What writes have passed counts first: growth keeps it.
+    settleDefined();
+    int64_t capacity = buffer_.capacity();
+    if (needEnd > capacity) {
+        // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
+        int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
+        if (grown > INT32_MAX) grown = INT32_MAX;
+        if (grown < needEnd) grown = needEnd;
+        buffer_.grow(grown, bufEof() != 0);
     }
+    if (fill == Fill::Written) buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
+    else buffer_.define(needEnd);
     // Settled: the write that follows moves the position, and with it the data end, past it.
     relEof_ = dataEnd();
     pastEnd_ = false;
     rebase();
 }
 
+void cOrbStream::zeroBetween(std::ptrdiff_t defined, std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
+    if (at > defined) std::memset(base_ + defined, 0, static_cast<size_t>(at - defined));
+    std::ptrdiff_t from = std::max(at, defined);
+    if (fill == Fill::Partly && end > from) std::memset(base_ + from, 0, static_cast<size_t>(end - from));
+}
+
 void cOrbStream::writeEnsure(int32_t minSize) {
-    std::ptrdiff_t end = relPos_ + minSize;
-    if (end <= dataEnd()) return;
-    if (end > writeRoom_) makeRoom(relPos_, end, Fill::Partly);
-    eofAt(end);
+    if (relPos_ + minSize <= dataEnd()) return;
+    // The octets are not written: past the defined ones they are zeroed.
+    reserveAligned<1>(minSize, Fill::Partly);
 }
 
 // --- Positions ---
@@ -244,24 +238,18 @@ void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
     readTo(relPos_ + seqLen);
 }
 
-void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    if (seqLen < 0) raiseSeqLen(seqLen);
-    if (seqLen == 0) return;
-    // Checked before room is made, so a short array never grows the buffer.
-    if (seqArr.size() < static_cast<size_t>(seqLen))
-        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
-    std::ptrdiff_t at = reserveAligned<1>(seqLen, Fill::Written);
-    std::memcpy(base_ + at, seqArr.data(), static_cast<size_t>(seqLen));
-    relPos_ = at + seqLen;
+void cOrbStream::raiseSeqLen(int32_t seqLen) {
+    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
+}
+
+void cOrbStream::raiseArrayTooSmall(int32_t seqLen) {
+    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
 }
 
 void cOrbStream::readOctets(std::span<uint8_t> seqArr, int32_t seqLen) {
     labeled("readOctets", [&] { readBlock(seqArr, seqLen); });
 }
 
-void cOrbStream::writeOctets(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    labeled("writeOctets", [&] { writeBlock(seqArr, seqLen); });
-}
 
 int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
     return labeled("readSeqOctet", [&] {
@@ -279,12 +267,6 @@ int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
     });
 }
 
-void cOrbStream::writeSeqOctet(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    labeled("writeSeqOctet", [&] {
-        writeUlong(seqLen);
-        writeOctets(seqArr, seqLen);
-    });
-}
 
 int32_t cOrbStream::takeOctets(int32_t seqLen) {
     return labeled("readOctets", [&] {

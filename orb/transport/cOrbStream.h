@@ -162,13 +162,16 @@ private:
 
     // --- Positions ---
     //
-    // bufPos and bufEof are kept from the origin bufStart_, so that aligning is a mask. Writes do
-    // not move the data end: while pastEnd_ is false it is the larger of relEof_ and the
-    // position, since only writes move the position past relEof_. Every other move of the
-    // position goes through readTo, which settles relEof_ first; pastEnd_ is set while such a
-    // move has left the position past the data end.
+    // bufPos and bufEof are kept from the origin bufStart_, so that aligning is a mask. Writes of
+    // primitives move neither the data end nor the defined mark: while pastEnd_ is false the data
+    // end is the larger of relEof_ and the position, and the defined octets reach the larger of
+    // room_ and the position, since only writes move the position past them (and write or zero
+    // every octet they pass). Every other move of the position goes through readTo, which
+    // settles both first; pastEnd_ is set while such a move has left the position past the data
+    // end.
 
     std::ptrdiff_t dataEnd() const { return pastEnd_ ? relEof_ : std::max(relEof_, relPos_); }
+    std::ptrdiff_t definedEnd() const { return pastEnd_ ? room_ : std::max(room_, relPos_); }
     int32_t bufPos() const { return static_cast<int32_t>(bufStart_ + relPos_); }
     int32_t bufEof() const { return static_cast<int32_t>(bufStart_ + dataEnd()); }
     // A move of the position that writes nothing, from the origin: the data end stays.
@@ -176,10 +179,20 @@ private:
         if (relPos_ > relEof_ || rel > relEof_) settleFor(rel);
         relPos_ = rel;
     }
-    // Before such a move to rel: relEof_ settled, pastEnd_ set for rel.
+    // Before such a move to rel: relEof_ and room_ settled, pastEnd_ set for rel.
     void settleFor(std::ptrdiff_t rel) {
+        settleDefined();
         eofAt(dataEnd());
         pastEnd(rel > relEof_);
+    }
+    // room_ (and the buffer's mark) take in what writes have passed.
+    void settleDefined() {
+        std::ptrdiff_t defined = definedEnd();
+        if (defined > room_ && base_) definedAt(defined);
+    }
+    void definedAt(std::ptrdiff_t rel) {
+        room_ = rel;
+        buffer_.markDefined(bufStart_ + int64_t{rel});
     }
     void bufPos(int64_t at) { readTo(static_cast<std::ptrdiff_t>(at - bufStart_)); }
     // The data end, settled.
@@ -191,7 +204,7 @@ private:
     void setPositions(int32_t start, int64_t pos, int64_t eof);
     void pastEnd(bool past) {
         pastEnd_ = past;
-        writeRoom_ = past || littleEndian_ ? -1 : room_;
+        writeRoom_ = past || littleEndian_ ? -1 : readEnd_;
     }
     void byteOrder(bool little) {
         littleEndian_ = little;
@@ -272,29 +285,42 @@ private:
     // (padding, header fields patched later), which then read as zero in fresh space.
     enum class Fill { Written, Partly };
 
-    // Room for n (>= 0) octets at the position aligned to A: the data end covers them. Returns
-    // their offset from the origin; the caller stores through base_ and moves the position
-    // behind them. Padding octets are not written.
+    // Room for n (>= 0) octets at the position aligned to A: the data end and the defined mark
+    // cover them. Returns their offset from the origin; the caller stores through base_ and
+    // moves the position behind them. Padding octets are not written (past the defined ones,
+    // they are zeroed).
     template <std::ptrdiff_t A>
     [[gnu::always_inline]] std::ptrdiff_t reserveAligned(std::ptrdiff_t n, Fill fill) {
         std::ptrdiff_t at = alignUp<A>(relPos_);
         std::ptrdiff_t end = at + n;
-        if (end > writeRoom_) [[unlikely]]
+        if (end > writeRoom_) [[unlikely]] {
             makeRoom(at, end, fill);
+        } else if (end > room_) {
+            std::ptrdiff_t defined = std::max(room_, relPos_);
+            if (at > defined || fill == Fill::Partly) [[unlikely]]
+                zeroBetween(defined, at, end, fill);
+            definedAt(end);
+        }
         // Past makeRoom there is a buffer.
         if (end > relEof_) relEof_ = readRoom_ = end;
         return at;
     }
-    // The fast path writes big-endian streams inside the defined octets; writeRoom_ sends every
-    // other write through makeRoom.
+    // The fast path writes big-endian streams inside the capacity; writeRoom_ sends every other
+    // write through makeRoom. Padding that lies past the defined octets is zeroed eight octets
+    // at a time (the block has room for them past the capacity).
     template <class T>
     [[gnu::always_inline]] void writeRaw(T v) {
         constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T inOrder = kHostLittle ? byteSwapped(v) : v;
-        if (end > writeRoom_) [[unlikely]] {
-            makeRoom(end - A, end, Fill::Partly);
-            inOrder = swaps() ? byteSwapped(v) : v;
+        // One test for both rare cases keeps the common one a straight line.
+        if (end > writeRoom_ || (A > 1 && end - A != relPos_)) [[unlikely]] {
+            if (end > writeRoom_) {
+                makeRoom(end - A, end, Fill::Written);
+                inOrder = swaps() ? byteSwapped(v) : v;
+            } else if (end - A > room_) {
+                std::memset(base_ + std::max(relPos_, room_), 0, 8);
+            }
         }
         storeAt(base_ + end - A, inOrder);
         relPos_ = end;
@@ -327,9 +353,12 @@ private:
     // zero. False beyond the capacity.
     bool reach(std::ptrdiff_t end);
     // A write of the octets from `at` to `end` (from the origin) that the fast path does not
-    // take: past the defined octets (the buffer grows by the growth rule where the capacity is
-    // passed), with the position past the data end, or in little-endian order.
+    // take: past the capacity (the buffer grows by the growth rule), with the position past the
+    // data end, or in little-endian order.
     void makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill);
+    // The padding from the defined octets to `at` is zeroed, and with Partly the octets from
+    // `at` to `end` too.
+    void zeroBetween(std::ptrdiff_t defined, std::ptrdiff_t at, std::ptrdiff_t end, Fill fill);
     EncapFrame& encapFrame(int32_t i) {
         return i < kInlineFrames ? encapStack_[static_cast<size_t>(i)]
                                  : encapMore_[static_cast<size_t>(i - kInlineFrames)];
@@ -341,7 +370,21 @@ private:
 
     void checkReadLen(int32_t seqLen) const;
     void readBlock(std::span<uint8_t> seqArr, int32_t seqLen);
-    void writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen);
+    [[gnu::always_inline]] void writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
+        if (seqLen <= 0) {
+            if (seqLen < 0) raiseSeqLen(seqLen);
+            return;
+        }
+        // Checked before room is made, so a short array never grows the buffer.
+        if (seqArr.size() < static_cast<size_t>(seqLen)) raiseArrayTooSmall(seqLen);
+        std::ptrdiff_t at = reserveAligned<1>(seqLen, Fill::Written);
+        std::memcpy(base_ + at, seqArr.data(), static_cast<size_t>(seqLen));
+        relPos_ = at + seqLen;
+    }
+    [[noreturn]] static void raiseSeqLen(int32_t seqLen);
+    [[noreturn]] static void raiseArrayTooSmall(int32_t seqLen);
+    // A narrow string's count, octets and terminating 0.
+    void writeNarrow(std::string_view body);
     // Passes seqLen checked octets and returns the offset of the first.
     int32_t takeOctets(int32_t seqLen);
 
@@ -363,8 +406,8 @@ private:
     bool pastEnd_ = false;
     uint8_t* base_ = nullptr;         // the octet at bufStart_, null without a buffer
     std::ptrdiff_t readRoom_ = -1;    // relEof_, or -1 without a buffer
-    std::ptrdiff_t room_ = -1;        // the defined octets from the origin
-    std::ptrdiff_t writeRoom_ = -1;   // room_, or -1 where writes take makeRoom
+    std::ptrdiff_t room_ = -1;        // the defined octets from the origin, settled
+    std::ptrdiff_t writeRoom_ = -1;   // readEnd_, or -1 where writes take makeRoom
     std::ptrdiff_t readEnd_ = -1;     // the capacity from the origin: reads past it fail
     bool littleEndian_ = false;
     int32_t encapDepth_ = 0;
@@ -386,49 +429,60 @@ private:
 };
 
 // --- The primitives, inline so that loops of them keep the position in a register ---
+// (always: a large caller must not turn them into calls, and their handler bodies with them)
 
 [[gnu::always_inline]] inline uint8_t cOrbStream::readOctet() {
-    return labeled("readOctet", [&] { return readRaw<uint8_t>(); });
+    return labeled("readOctet", [&]() __attribute__((always_inline)) { return readRaw<uint8_t>(); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeOctet(uint8_t wVal) {
-    labeled("writeOctet", [&] { writeRaw(wVal); });
+    labeled("writeOctet", [&]() __attribute__((always_inline)) { writeRaw(wVal); });
 }
 [[gnu::always_inline]] inline uint8_t cOrbStream::readChar() {
-    return labeled("readChar", [&] { return readRaw<uint8_t>(); });
+    return labeled("readChar", [&]() __attribute__((always_inline)) { return readRaw<uint8_t>(); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeChar(uint8_t wVal) {
-    labeled("writeChar", [&] { writeRaw(wVal); });
+    labeled("writeChar", [&]() __attribute__((always_inline)) { writeRaw(wVal); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeBoolean(bool wVal) {
-    labeled("writeBoolean", [&] { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
+    labeled("writeBoolean", [&]() __attribute__((always_inline)) { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
 }
 [[gnu::always_inline]] inline int16_t cOrbStream::readShort() {
-    return labeled("readShort", [&] { return static_cast<int16_t>(readRaw<uint16_t>()); });
+    return labeled("readShort", [&]() __attribute__((always_inline)) { return static_cast<int16_t>(readRaw<uint16_t>()); });
 }
 [[gnu::always_inline]] inline int16_t cOrbStream::readUshort() { return readShort(); }
 [[gnu::always_inline]] inline void cOrbStream::writeShort(int16_t wVal) {
-    labeled("writeShort", [&] { writeRaw(static_cast<uint16_t>(wVal)); });
+    labeled("writeShort", [&]() __attribute__((always_inline)) { writeRaw(static_cast<uint16_t>(wVal)); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
 [[gnu::always_inline]] inline int32_t cOrbStream::readLong() {
-    return labeled("readLong", [&] { return static_cast<int32_t>(readRaw<uint32_t>()); });
+    return labeled("readLong", [&]() __attribute__((always_inline)) { return static_cast<int32_t>(readRaw<uint32_t>()); });
 }
 [[gnu::always_inline]] inline int32_t cOrbStream::readUlong() { return readLong(); }
 [[gnu::always_inline]] inline void cOrbStream::writeLong(int32_t wVal) {
-    labeled("writeLong", [&] { writeRaw(static_cast<uint32_t>(wVal)); });
+    labeled("writeLong", [&]() __attribute__((always_inline)) { writeRaw(static_cast<uint32_t>(wVal)); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
 [[gnu::always_inline]] inline float cOrbStream::readFloat() {
-    return labeled("readFloat", [&] { return std::bit_cast<float>(readRaw<uint32_t>()); });
+    return labeled("readFloat", [&]() __attribute__((always_inline)) { return std::bit_cast<float>(readRaw<uint32_t>()); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeFloat(float wVal) {
-    labeled("writeFloat", [&] { writeRaw(std::bit_cast<uint32_t>(wVal)); });
+    labeled("writeFloat", [&]() __attribute__((always_inline)) { writeRaw(std::bit_cast<uint32_t>(wVal)); });
 }
 [[gnu::always_inline]] inline double cOrbStream::readDouble() {
-    return labeled("readDouble", [&] { return std::bit_cast<double>(readRaw<uint64_t>()); });
+    return labeled("readDouble", [&]() __attribute__((always_inline)) { return std::bit_cast<double>(readRaw<uint64_t>()); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeDouble(double wVal) {
-    labeled("writeDouble", [&] { writeRaw(std::bit_cast<uint64_t>(wVal)); });
+    labeled("writeDouble", [&]() __attribute__((always_inline)) { writeRaw(std::bit_cast<uint64_t>(wVal)); });
+}
+
+[[gnu::always_inline]] inline void cOrbStream::writeOctets(std::span<const uint8_t> seqArr, int32_t seqLen) {
+    labeled("writeOctets", [&]() __attribute__((always_inline)) { writeBlock(seqArr, seqLen); });
+}
+[[gnu::always_inline]] inline void cOrbStream::writeSeqOctet(std::span<const uint8_t> seqArr, int32_t seqLen) {
+    labeled("writeSeqOctet", [&]() __attribute__((always_inline)) {
+        writeUlong(seqLen);
+        writeOctets(seqArr, seqLen);
+    });
 }
 
 }  // namespace zembra

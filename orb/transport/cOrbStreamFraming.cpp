@@ -252,6 +252,7 @@ void cOrbStream::dumpBuffer(const std::string& FileName) {
     const auto eof = static_cast<size_t>(std::max(bufEof(), 0));
     // The rows show whole groups past the data end, which read as zero where nothing was written.
     if (buffer_.data()) {
+        settleDefined();
         buffer_.define(static_cast<int64_t>(std::min(capacity, (eof + 15) / 16 * 16)));
         rebase();
     }

@@ -151,19 +151,22 @@ void cOrbStream::writeWchar(int16_t wVal) {
 
 // --- string: count with the terminating 0, the octets, the 0 ---
 
+[[gnu::always_inline]] inline void cOrbStream::writeNarrow(std::string_view body) {
+    if (body.size() >= INT32_MAX) raiseOverflow();
+    auto length = static_cast<int32_t>(body.size());
+    writeUlong(length + 1);
+    std::ptrdiff_t at = reserveAligned<1>(std::ptrdiff_t{length} + 1, Fill::Written);
+    uint8_t* p = base_ + at;
+    std::memcpy(p, body.data(), body.size());
+    p[length] = 0;
+    relPos_ = at + length + 1;
+}
+
 void cOrbStream::writeString(const std::string& wVal) {
     labeled("writeString", [&] {
-        std::string latin1;
-        std::string_view body = wVal;
-        if (lTCSC_ != kTcsUtf8 && !platform::isAscii(wVal)) body = latin1 = platform::utf8ToLatin1(wVal);
-        if (body.size() >= INT32_MAX) raiseOverflow();
-        auto length = static_cast<int32_t>(body.size());
-        writeUlong(length + 1);
-        std::ptrdiff_t at = reserveAligned<1>(std::ptrdiff_t{length} + 1, Fill::Written);
-        uint8_t* p = base_ + at;
-        std::memcpy(p, body.data(), body.size());
-        p[length] = 0;
-        relPos_ = at + length + 1;
+        // ASCII text is the same octets in either code set.
+        if (lTCSC_ == kTcsUtf8 || platform::isAscii(wVal)) writeNarrow(wVal);
+        else writeNarrow(platform::utf8ToLatin1(wVal));
     });
 }
 

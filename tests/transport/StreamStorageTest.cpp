@@ -26,9 +26,11 @@ using namespace zembra::testing;
 namespace {
 
 constexpr int32_t kSubscriptInHandler = static_cast<int32_t>(0x80040009);
+constexpr int32_t kDirty = 65536;
+constexpr int32_t kReusing = 32768;
 
-// Leaves a released block full of 0xFF among the thread's spare blocks, so that the next
-// buffer of a size up to `size` is likely to take it.
+// Leaves a released block full of 0xFF among the thread's spare blocks, which the next buffer of
+// kReusing octets takes.
 void leaveDirtyBlock(int32_t size) {
     auto s = newStream(cOrbStream::kGIOP_1_2, size);
     Octets dirt(static_cast<size_t>(size), 0xFF);
@@ -39,30 +41,31 @@ void leaveDirtyBlock(int32_t size) {
 // --- The storage itself ---
 
 TEST(StreamStorage, ReleasedBlockIsTakenByTheNextBufferThatFits) {
+    // Sizes no other case uses, so that no other spare block fits.
     StreamStorage a;
-    a.allocate(3000);
+    a.allocate(7 << 20);
     const uint8_t* block = a.data();
     a.release();
     EXPECT_EQ(a.data(), nullptr);
     EXPECT_EQ(a.capacity(), 0);
 
     StreamStorage b;
-    b.allocate(1024);
+    b.allocate(6 << 20);
     EXPECT_EQ(b.data(), block);
-    EXPECT_EQ(b.capacity(), 1024);  // the capacity asked for, not the block's size
+    EXPECT_EQ(b.capacity(), 6 << 20);  // the capacity asked for, not the block's size
     EXPECT_EQ(b.defined(), 0);
 }
 
 TEST(StreamStorage, SmallBufferLeavesALargeSpareBlockAlone) {
     StreamStorage big;
-    big.allocate(1 << 20);
+    big.allocate(5 << 20);  // larger than any other case leaves behind
     const uint8_t* block = big.data();
     big.release();
 
     StreamStorage small;
     small.allocate(1024);
     EXPECT_NE(small.data(), block);
-    // Growing, it takes the large block, and what it held comes along.
+    // Growing, it takes the largest block, and what it held comes along.
     small.defineForWrite(0, 3);
     std::memcpy(small.data(), "abc", 3);
     small.grow(2048, true);
@@ -90,22 +93,22 @@ TEST(StreamStorage, DefiningZeroesOnlyWhatLiesAboveTheMark) {
 // --- Streams on reused blocks ---
 
 TEST(StreamOnReusedBlock, OctetsNeverWrittenReadAsZero) {
-    leaveDirtyBlock(4096);
-    auto s = newStream();
+    leaveDirtyBlock(kDirty);
+    auto s = newStream(cOrbStream::kGIOP_1_2, kReusing);
     s->writeOctets(Octets{1}, 1);
     auto held = std::make_shared<cOrblongdouble>();
     held->setBytes(Octets(16, 2));
     s->writeLongdouble(held);  // padding 1 to 7
     s->writeOctets(Octets{3, 4, 5}, 3);
     EXPECT_EQ(contents(*s), cat({{1, 0, 0, 0, 0, 0, 0, 0}, Octets(16, 2), {3, 4, 5}}));
-    // Past the data end, up to the capacity of 1024 and not beyond.
+    // Past the data end, up to the capacity and not beyond.
     EXPECT_EQ(s->getPos(), 27);
-    EXPECT_EQ(capacityLeft(*s), 1024 - 27);
+    EXPECT_EQ(capacityLeft(*s), kReusing - 27);
 }
 
 TEST(StreamOnReusedBlock, PrimitiveReadsStraddlingTheWrittenOctetsSeeZeroBeyondThem) {
-    leaveDirtyBlock(4096);
-    auto s = newStream();
+    leaveDirtyBlock(kDirty);
+    auto s = newStream(cOrbStream::kGIOP_1_2, kReusing);
     s->writeOctets(Octets{0x11, 0x22, 0x33}, 3);
     s->setPos(0);
     EXPECT_EQ(s->readShort(), 0x1122);
@@ -118,7 +121,7 @@ TEST(StreamOnReusedBlock, PrimitiveReadsStraddlingTheWrittenOctetsSeeZeroBeyondT
 
 TEST(StreamOnReusedBlock, CapacityFollowsTheGrowthRuleWhateverTheBlock) {
     leaveDirtyBlock(1 << 20);
-    auto s = newStream();
+    auto s = newStream();  // 1024 octets, from the allocator
     s->writeSkip(1025);
     EXPECT_EQ(capacityLeft(*s), 2048 - 1025);
     s->setPos(0);
@@ -128,9 +131,9 @@ TEST(StreamOnReusedBlock, CapacityFollowsTheGrowthRuleWhateverTheBlock) {
 }
 
 TEST(StreamOnReusedBlock, DumpShowsZeroPastTheDataEnd) {
-    leaveDirtyBlock(4096);
+    leaveDirtyBlock(kDirty);
     TempDir dir;
-    auto s = newStream();
+    auto s = newStream(cOrbStream::kGIOP_1_2, kReusing);
     s->writeOctets(Octets{0x41, 0x42}, 2);
     s->dumpBuffer(dir.file("dump.log"));
     std::ifstream in(dir.file("dump.log"));
