@@ -314,7 +314,7 @@ private:
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T inOrder = kHostLittle ? byteSwapped(v) : v;
         // One test for both rare cases keeps the common one a straight line.
-        if (end > writeRoom_ || (A > 1 && end - A != relPos_)) [[unlikely]] {
+        if (end > writeRoom_ || (A > 1 && (relPos_ & (A - 1)) != 0)) [[unlikely]] {
             if (end > writeRoom_) {
                 makeRoom(end - A, end, Fill::Written);
                 inOrder = swaps() ? byteSwapped(v) : v;
