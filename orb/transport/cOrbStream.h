@@ -146,7 +146,7 @@ private:
     };
     enum class WideForm { Counted, Sized };  // GIOP 1.0/1.1 form, GIOP 1.2 form
 
-    // --- The checked path every primitive takes ---
+    // --- Byte order ---
 
     static constexpr bool kHostLittle = std::endian::native == std::endian::little;
 
@@ -251,10 +251,10 @@ private:
     template <class T>
     [[gnu::always_inline]] T readRaw() {
         // The end first: with the value's size a multiple of its alignment, the chain from one
-        // position to the next is one add and one mask.
-        // A read past relEof_ takes no call: a call that returns into a loop of reads would
-        // make the loop keep its floating-point values in integer registers. The position is
-        // stored in one place, which lets the loop keep it in a register.
+        // position to the next is one add and one mask. A read past relEof_ takes no call (a
+        // call that returns into a loop of reads would make the loop keep its floating-point
+        // values in integer registers), and the position is stored in one place, which lets the
+        // loop keep it in a register.
         constexpr auto A = static_cast<std::ptrdiff_t>(sizeof(T));
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T v;
@@ -447,7 +447,8 @@ private:
     labeled("writeBoolean", [&]() __attribute__((always_inline)) { writeRaw(static_cast<uint8_t>(wVal ? 1 : 0)); });
 }
 [[gnu::always_inline]] inline int16_t cOrbStream::readShort() {
-    return labeled("readShort", [&]() __attribute__((always_inline)) { return static_cast<int16_t>(readRaw<uint16_t>()); });
+    return labeled("readShort",
+                   [&]() __attribute__((always_inline)) { return static_cast<int16_t>(readRaw<uint16_t>()); });
 }
 [[gnu::always_inline]] inline int16_t cOrbStream::readUshort() { return readShort(); }
 [[gnu::always_inline]] inline void cOrbStream::writeShort(int16_t wVal) {
@@ -455,7 +456,8 @@ private:
 }
 [[gnu::always_inline]] inline void cOrbStream::writeUshort(int16_t wVal) { writeShort(wVal); }
 [[gnu::always_inline]] inline int32_t cOrbStream::readLong() {
-    return labeled("readLong", [&]() __attribute__((always_inline)) { return static_cast<int32_t>(readRaw<uint32_t>()); });
+    return labeled("readLong",
+                   [&]() __attribute__((always_inline)) { return static_cast<int32_t>(readRaw<uint32_t>()); });
 }
 [[gnu::always_inline]] inline int32_t cOrbStream::readUlong() { return readLong(); }
 [[gnu::always_inline]] inline void cOrbStream::writeLong(int32_t wVal) {
@@ -463,13 +465,15 @@ private:
 }
 [[gnu::always_inline]] inline void cOrbStream::writeUlong(int32_t wVal) { writeLong(wVal); }
 [[gnu::always_inline]] inline float cOrbStream::readFloat() {
-    return labeled("readFloat", [&]() __attribute__((always_inline)) { return std::bit_cast<float>(readRaw<uint32_t>()); });
+    return labeled("readFloat",
+                   [&]() __attribute__((always_inline)) { return std::bit_cast<float>(readRaw<uint32_t>()); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeFloat(float wVal) {
     labeled("writeFloat", [&]() __attribute__((always_inline)) { writeRaw(std::bit_cast<uint32_t>(wVal)); });
 }
 [[gnu::always_inline]] inline double cOrbStream::readDouble() {
-    return labeled("readDouble", [&]() __attribute__((always_inline)) { return std::bit_cast<double>(readRaw<uint64_t>()); });
+    return labeled("readDouble",
+                   [&]() __attribute__((always_inline)) { return std::bit_cast<double>(readRaw<uint64_t>()); });
 }
 [[gnu::always_inline]] inline void cOrbStream::writeDouble(double wVal) {
     labeled("writeDouble", [&]() __attribute__((always_inline)) { writeRaw(std::bit_cast<uint64_t>(wVal)); });
