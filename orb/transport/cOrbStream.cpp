@@ -16,7 +16,6 @@ namespace {
 // Room for this many more open encapsulations is made at once.
 constexpr int32_t kEncapFramesGrowth = 11;
 
-
 [[noreturn]] void raiseEncapClose() { mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected EncapClose"); }
 
 void requirePositive(int32_t algnVal) {
