@@ -13,8 +13,8 @@ struct Block {
     int64_t size = 0;
 };
 
-// A few blocks per thread, none above 8 MiB: what a thread keeps is bounded. Blocks below
-// kSmallestSpare come and go through the allocator, which keeps such blocks at hand itself.
+// A few blocks per thread, none above 8 MiB: what a thread keeps is bounded. Of the blocks
+// below kSmallestSpare (a message's first buffer) the thread keeps the last one only.
 constexpr size_t kSpareBlocks = 4;
 constexpr int64_t kLargestSpare = int64_t{8} << 20;
 constexpr int64_t kSmallestSpare = 16 * 1024;
@@ -28,10 +28,11 @@ constexpr int64_t kBlockUnit = 64;
 // by an object that outlives them, frees its block.
 thread_local bool tSparesGone = false;
 
-// The most recently released blocks first.
+// The most recently released blocks first, and one small block.
 struct SpareBlocks {
     std::array<Block, kSpareBlocks> blocks;
     size_t count = 0;
+    Block small;
     ~SpareBlocks() { tSparesGone = true; }
 };
 
@@ -60,10 +61,22 @@ Block takeSpare(int64_t least, int64_t most, bool largest) {
     return taken;
 }
 
+// The small block when it fits: at least `least` octets, and not four times as many.
+Block takeSmall(int64_t least) {
+    SpareBlocks* spares = spareBlocks();
+    if (!spares || !spares->small.octets || spares->small.size < least || spares->small.size > least * kSpareSlack)
+        return {};
+    return std::exchange(spares->small, Block{});
+}
+
 void keepSpare(Block block) {
-    if (!block.octets || block.size < kSmallestSpare || block.size > kLargestSpare) return;
+    if (!block.octets || block.size > kLargestSpare) return;
     SpareBlocks* spares = spareBlocks();
     if (!spares) return;
+    if (block.size < kSmallestSpare) {
+        spares->small = std::move(block);
+        return;
+    }
     if (spares->count < kSpareBlocks) {
         spares->blocks[spares->count++] = std::move(block);
         return;
@@ -86,7 +99,7 @@ Block newBlock(int64_t size) {
 
 void StreamStorage::allocate(int64_t capacity) {
     release();
-    Block b = capacity >= kSmallestSpare ? takeSpare(capacity, capacity * kSpareSlack, false) : Block{};
+    Block b = capacity >= kSmallestSpare ? takeSpare(capacity, capacity * kSpareSlack, false) : takeSmall(capacity);
     if (!b.octets) b = newBlock(capacity);
     block_ = std::move(b.octets);
     blockSize_ = b.size;

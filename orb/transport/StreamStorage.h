@@ -9,6 +9,7 @@
 // Large blocks that buffers give up go to a few spare blocks of the thread, which the next
 // buffers take (and a buffer that grows takes the largest): a stream of large messages reuses its
 // memory instead of handing it back to the system and faulting it in again for every message.
+// The thread also keeps the last small block, the one that the next message starts in.
 
 #include <cstdint>
 #include <memory>
