@@ -37,8 +37,12 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             buffer_.allocate(lSize < 1 ? 1 : lSize);
             lTCSC_ = TCS_C;
             lTCSW_ = TCS_W;
-            setPositions(0, 0, 0);
-            byteOrder(false);
+            // Nothing of an earlier buffer to settle: destroy left none.
+            bufStart_ = 0;
+            relPos_ = relEof_ = 0;
+            pastEnd_ = false;
+            littleEndian_ = false;
+            rebase();
             encapDepth_ = 0;
             encapRoom_ = kInlineFrames;
             iGIOPVersion_ = GIOPVersion;

@@ -82,12 +82,15 @@ private:
 
 void cOrbStream::writeGIOPHead() {
     labeled("writeGIOPHead", [&] {
-        // Flags, type and size are patched in place when the message is sent.
-        std::ptrdiff_t at = reserveAligned<1>(kHeaderSize, Fill::Partly);
+        // Flags, type and size are patched in place when the message is sent; until then they
+        // keep what the buffer holds, which in fresh space is zero (written here at once).
+        const bool fresh = relPos_ >= definedEnd();
+        std::ptrdiff_t at = reserveAligned<1>(kHeaderSize, fresh ? Fill::Written : Fill::Partly);
         uint8_t* p = base_ + at;
         std::copy(kMagic.begin(), kMagic.end(), p);
         p[4] = static_cast<uint8_t>(iGIOPVersion_ / 256);
         p[5] = static_cast<uint8_t>(iGIOPVersion_ % 256);
+        if (fresh) std::fill(p + 6, p + kHeaderSize, uint8_t{0});
         relPos_ = at + kHeaderSize;
     });
 }
