@@ -398,8 +398,8 @@ private:
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;
     StreamStorage buffer_;
-    // The positions (see above). They, base_ and the bounds are of types that no store of a
-    // primitive can alias.
+    // The positions (see above). relPos_, relEof_, base_ and the bounds, which the fast paths
+    // read, are of types that no store of a primitive can alias.
     int32_t bufStart_ = 0;
     std::ptrdiff_t relPos_ = 0;
     std::ptrdiff_t relEof_ = 0;
