@@ -8,12 +8,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Dispatch and event loop ---
-platform::Variant cOrbImpl::ConnReqWait(int32_t, const std::shared_ptr<cOrbRequest>&) { notYet(); }
-void cOrbImpl::run() { notYet(); }
-bool cOrbImpl::workPending() { notYet(); }
-void cOrbImpl::performWork(int32_t) { notYet(); }
-
 // --- Initial references ---
 void cOrbImpl::registerInitialReference(const std::string&, const std::shared_ptr<cOrbObject>&) { notYet(); }
 std::shared_ptr<c_StringSeq> cOrbImpl::listInitialServices() { notYet(); }
