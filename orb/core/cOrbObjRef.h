@@ -178,6 +178,9 @@ private:
     int16_t iFwCnt_ = 0;
     std::shared_ptr<cOrbObjRef> oObjRefFw_;
     int16_t iRebindMode_ = 0;
+    // The claimed connection was claimed or opened by a binding and has carried no message since:
+    // the first send on it counts as one on a connection opened for it.
+    bool bConnFresh_ = false;
 };
 
 }  // namespace zembra

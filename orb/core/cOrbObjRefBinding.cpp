@@ -163,6 +163,7 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::getProfileConn(bool& bOpened, bool& bSam
             failedAddress = iAdrIdx_;
             if (connected()) {
                 bOpened = opened;
+                bConnFresh_ = bConnFresh_ || opened;
                 return socket;
             }
         }
@@ -173,6 +174,7 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::getProfileConn(bool& bOpened, bool& bSam
             if (connected()) {
                 iAdrIdx_ = i;
                 bOpened = true;
+                bConnFresh_ = true;
                 return socket;
             }
         }

@@ -64,6 +64,9 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::sendReqst(const std::shared_ptr<cOrbRequ
         cOrbStream& in = platform::deref(request.InArg());
         bool sameProcess = false;
         std::shared_ptr<cOrbSocket> socket = getProfileConn(bOpened, sameProcess);
+        // A connection the binding of this request opened is no reused one.
+        bOpened = bOpened || bConnFresh_;
+        bConnFresh_ = false;
         if (sameProcess) {
             colocationMsg(Request, msgType);
             return nullptr;
@@ -109,7 +112,10 @@ bool cOrbObjRef::recvReply(const std::shared_ptr<cOrbRequest>& Request, bool bRe
             giveUpClaim("cOrbObjRef.recvReply");
             return false;
         }
-        if (bRetry && request.getResType() == ResultType::kCloseConnection) {
+        // The peer closed the reused connection before any reply came: with a CloseConnection, or
+        // (the form an orderly close takes on Linux) by ending the stream before any octet.
+        const int16_t result = request.getResType();
+        if (bRetry && (result == ResultType::kCloseConnection || result == ResultType::kNothingReceived)) {
             request.setRes(ResultType::kNoResult, nullptr);
             return false;
         }
