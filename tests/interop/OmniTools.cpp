@@ -18,8 +18,8 @@ ChildProcess::Finished runEchoClient(const std::string& url, const std::vector<s
     return runClient(OmniPrograms::echoClient, url, options);
 }
 
-ChildProcess::Finished runOurEchoClient(const std::string& url, const std::vector<std::string>& options) {
-    return runClient(OurPrograms::echoClient, url, options);
+ChildProcess::Finished runZembraEchoClient(const std::string& url, const std::vector<std::string>& options) {
+    return runClient(ZembraPrograms::echoClient, url, options);
 }
 
 std::string clientLine(const ChildProcess::Finished& run, std::string_view name) {

@@ -60,7 +60,7 @@ TEST_P(OurClientVersionTest, CallsEveryOperation) {
     OmniEchoServer::Options options;
     options.giop = c.giop;
     OmniEchoServer server(options);
-    ChildProcess::Finished run = runOurEchoClient(c.viaCorbaloc ? server.corbaloc() : server.ior(),
+    ChildProcess::Finished run = runZembraEchoClient(c.viaCorbaloc ? server.corbaloc() : server.ior(),
                                                   {"--skip", c.giop == "1.1" ? "echoOctetsLarge" : ""});
 
     const bool wide = c.giop == "1.2";
@@ -103,7 +103,7 @@ TEST(OurClientTest, AFragmentedGiop11ReplyIsRefused) {
     OmniEchoServer::Options options;
     options.giop = "1.1";
     OmniEchoServer server(options);
-    ChildProcess::Finished run = runOurEchoClient(server.ior(), {"--only", "add,echoOctetsLarge,echoLongs"});
+    ChildProcess::Finished run = runZembraEchoClient(server.ior(), {"--only", "add,echoOctetsLarge,echoLongs"});
     EXPECT_EQ(run.status, 1) << run.output();
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "add: ok 42",
@@ -131,7 +131,7 @@ TEST_P(OurClientForwardTest, FollowsThePeersForward) {
     options.forwardTo = c.targetByCorbaloc ? target.corbaloc() : target.ior();
     options.forwardPerm = c.permanent;
     OmniEchoServer forwarder(options);
-    ChildProcess::Finished run = runOurEchoClient(c.viaCorbaloc ? forwarder.corbaloc() : forwarder.ior());
+    ChildProcess::Finished run = runZembraEchoClient(c.viaCorbaloc ? forwarder.corbaloc() : forwarder.ior());
     ASSERT_EQ(run.status, 0) << run.output();
     EXPECT_FALSE(forwarder.takeRequests().empty());
     std::set<std::string> ops = operationsIn(target.takeRequests(), "1.2");
