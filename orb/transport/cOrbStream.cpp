@@ -2,7 +2,9 @@
 
 #include "orb/transport/cOrbStream.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
@@ -26,6 +28,59 @@ void requirePositive(int32_t algnVal) {
     if (algnVal <= 0) platform::raisePlatform(platform::errInvalidCall);
 }
 
+// Large buffers kept for the streams of the next messages: memory fresh from the system costs a
+// page fault for every page it is written to, several times what copying the message costs. Kept
+// per thread (streams are), a few at a time, and none beyond a size that real calls reuse.
+class BufferPool {
+public:
+    using Buffer = cOrbStream::Buffer;
+
+    static BufferPool& mine() {
+        thread_local BufferPool pool;
+        return pool;
+    }
+
+    // A buffer of size octets, not zeroed. A large one is the largest kept one when that is large
+    // enough (a message that grows as it arrives then grows in place), else a new one.
+    Buffer take(size_t size) {
+        Buffer out;
+        auto largest = kept_.end();
+        if (size >= kSmallest) {
+            for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                if (it->capacity() >= size && (largest == kept_.end() || it->capacity() > largest->capacity()))
+                    largest = it;
+        }
+        if (largest != kept_.end()) {
+            out = std::move(*largest);
+            kept_.erase(largest);
+        }
+        out.resize(size);
+        return out;
+    }
+    // Takes the buffer's memory to keep, or lets it go; buffer is left empty either way.
+    void give(Buffer& buffer) {
+        Buffer gone = std::move(buffer);
+        buffer = {};
+        if (gone.capacity() < kSmallest || gone.capacity() > kLargest) return;
+        gone.clear();
+        if (kept_.size() == kMaxKept) {
+            // The smallest makes room, so that the sizes in use stay.
+            auto smallest = kept_.begin();
+            for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                if (it->capacity() < smallest->capacity()) smallest = it;
+            if (smallest->capacity() >= gone.capacity()) return;
+            kept_.erase(smallest);
+        }
+        kept_.push_back(std::move(gone));
+    }
+
+private:
+    static constexpr size_t kSmallest = 64 * 1024;
+    static constexpr size_t kLargest = 16 * 1024 * 1024;
+    static constexpr size_t kMaxKept = 4;
+    std::vector<Buffer> kept_;
+};
+
 }  // namespace
 
 // --- Binding ---
@@ -38,7 +93,9 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             if (oOrb_) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 1, CompletedNO);
             oOrb_ = std::move(Orb);
             iLogLevel_ = platform::deref(oOrb_).getLogLevel();
-            std::vector<uint8_t>(static_cast<size_t>(lSize < 1 ? 1 : lSize)).swap(buffer_);
+            BufferPool::mine().give(buffer_);
+            buffer_ = BufferPool::mine().take(static_cast<size_t>(lSize < 1 ? 1 : lSize));
+            std::fill(buffer_.begin(), buffer_.end(), uint8_t{0});
             lTCSC_ = TCS_C;
             lTCSW_ = TCS_W;
             bufStart_ = bufEof_ = bufPos_ = 0;
@@ -58,7 +115,7 @@ void cOrbStream::destroy() {
     typeCodeTable_.reset();
     valueTable_.reset();
     repIdTable_.reset();
-    std::vector<uint8_t>().swap(buffer_);
+    BufferPool::mine().give(buffer_);
     std::vector<EncapFrame>().swap(encapStack_);
     oOrb_.reset();
     iLogLevel_ = 0;
@@ -74,7 +131,7 @@ void cOrbStream::failRead(int64_t at) {
     raiseSubscript();
 }
 
-void cOrbStream::makeRoom(int64_t needEnd) {
+void cOrbStream::makeRoom(int64_t needEnd, int64_t writeFrom) {
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
     if (buffer_.empty()) raiseSubscript();
@@ -83,20 +140,35 @@ void cOrbStream::makeRoom(int64_t needEnd) {
     int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
     if (grown > INT32_MAX) grown = INT32_MAX;
     if (grown < needEnd) grown = needEnd;
-    auto size = static_cast<size_t>(grown);
-    if (bufEof_ == 0) {
-        std::vector<uint8_t>(size).swap(buffer_);
-    } else {
-        buffer_.reserve(size);  // exactly this much, not the vector's own growth
-        buffer_.resize(size);
-    }
+    resizeBuffer(static_cast<size_t>(grown), static_cast<size_t>(writeFrom), static_cast<size_t>(needEnd));
     bufEof_ = static_cast<int32_t>(needEnd);
 }
+
+void cOrbStream::resizeBuffer(size_t size, size_t writeFrom, size_t writeTo) {
+    const size_t held = buffer_.size();
+    if (size <= held) return;
+    if (size <= buffer_.capacity()) {
+        buffer_.resize(size);
+    } else {
+        // Exactly this much, not the vector's own growth.
+        Buffer grown = BufferPool::mine().take(size);
+        std::copy(buffer_.begin(), buffer_.end(), grown.begin());
+        BufferPool::mine().give(buffer_);
+        buffer_ = std::move(grown);
+    }
+    writeFrom = std::clamp(writeFrom, held, size);
+    writeTo = std::clamp(writeTo, writeFrom, size);
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(held), buffer_.begin() + static_cast<std::ptrdiff_t>(writeFrom),
+              uint8_t{0});
+    std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(writeTo), buffer_.end(), uint8_t{0});
+}
+
+cOrbStream::~cOrbStream() { BufferPool::mine().give(buffer_); }
 
 void cOrbStream::writeEnsure(int32_t minSize) {
     int64_t needEnd = int64_t{bufPos_} + minSize;
     if (needEnd <= bufEof_) return;
-    if (needEnd > static_cast<int64_t>(buffer_.size())) makeRoom(needEnd);
+    if (needEnd > static_cast<int64_t>(buffer_.size())) makeRoom(needEnd, needEnd);
     else bufEof_ = static_cast<int32_t>(needEnd);
 }
 
@@ -239,9 +311,9 @@ int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
             return count;
         }
         // The count must fit the data before it sizes the array.
-        labeled("readOctets", [&] { checkReadLen(count); });
-        seqArr.resize(static_cast<size_t>(count));
-        readOctets(seqArr, count);
+        // One pass: the octets go straight in, not over zeros first.
+        const uint8_t* from = buffer_.data() + takeOctets(count);
+        seqArr.assign(from, from + count);
         return count;
     });
 }

@@ -46,6 +46,12 @@ public:
     // The largest message body received, also when joined from fragments (MARSHAL minor 1 beyond).
     static constexpr int32_t kMaxMessageSize = 64 * 1024 * 1024;
 
+    cOrbStream() = default;
+    // Gives a large buffer back for the streams of later messages.
+    ~cOrbStream() override;
+    cOrbStream(const cOrbStream&) = delete;
+    cOrbStream& operator=(const cOrbStream&) = delete;
+
     std::string_view className() const override { return "cOrbStream"; }
 
     // --- Members in type-library order ---
@@ -128,6 +134,27 @@ public:
     void dumpBuffer(const std::string& FileName);
 
 private:
+    // Octets that growth leaves as they are: the stream zeroes what no write covers at once
+    // (resizeBuffer), so that large messages are not written twice.
+    template <class T>
+    struct NoInitAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = NoInitAllocator<U>;
+        };
+        NoInitAllocator() = default;
+        template <class U>
+        NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+    };
+
+public:
+    using Buffer = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
+
+private:
     // One open encapsulation.
     struct EncapFrame {
         int32_t lStart = 0;  // the saved bufStart
@@ -196,7 +223,7 @@ private:
         uint32_t at = alignedPos<A>();
         uint64_t end = uint64_t{at} + static_cast<uint32_t>(n);
         if (end > buffer_.size()) [[unlikely]]
-            makeRoom(static_cast<int64_t>(end));
+            makeRoom(static_cast<int64_t>(end), at);
         else if (static_cast<uint32_t>(end) > static_cast<uint32_t>(bufEof_))
             bufEof_ = static_cast<int32_t>(end);
         return static_cast<int32_t>(at);
@@ -218,8 +245,13 @@ private:
         if (at > INT32_MAX) raiseOverflow();
         bufPos_ = static_cast<int32_t>(at);
     }
-    // The data end moves to needEnd beyond the buffer: the buffer grows by the growth rule.
-    void makeRoom(int64_t needEnd);
+    // The data end moves to needEnd beyond the buffer: the buffer grows by the growth rule. The
+    // caller writes the octets from writeFrom to needEnd at once; any others are zero.
+    void makeRoom(int64_t needEnd, int64_t writeFrom);
+    // The buffer grows to size octets (its capacity, as far as the stream is concerned): the octets
+    // it held are kept, the new ones are zero but for [writeFrom, writeTo), which the caller
+    // writes at once.
+    void resizeBuffer(size_t size, size_t writeFrom = 0, size_t writeTo = 0);
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
 
@@ -240,7 +272,7 @@ private:
     int16_t iLogLevel_ = 0;
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;
-    std::vector<uint8_t> buffer_;
+    Buffer buffer_;
     int32_t bufStart_ = 0;
     int32_t bufEof_ = 0;
     int32_t bufPos_ = 0;

@@ -88,6 +88,7 @@ void cOrbStream::writeGIOPHead() {
         p[4] = static_cast<uint8_t>(iGIOPVersion_ / 256);
         p[5] = static_cast<uint8_t>(iGIOPVersion_ % 256);
         // Flags, type and size are patched in place when the message is sent.
+        std::fill(p + 6, p + kHeaderSize, uint8_t{0});
         bufPos_ = at + kHeaderSize;
     });
 }
@@ -169,8 +170,8 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         while (bufEof_ < total) {
             if (static_cast<size_t>(bufEof_) == buffer_.size()) {
                 size_t room = std::min(static_cast<size_t>(total), std::max(buffer_.size() * 2, kFirstBodyRoom));
-                buffer_.reserve(room);
-                buffer_.resize(room);
+                // The receive below fills the new octets.
+                resizeBuffer(room, buffer_.size(), room);
             }
             auto piece = static_cast<int32_t>(std::min(static_cast<int64_t>(buffer_.size()), total) - bufEof_);
             deadline.recv(buffer_, bufEof_, piece);

@@ -2,7 +2,8 @@
 // version (every operation, the refusals that are the peer's, a payload the peer fragments under
 // GIOP 1.1), following the peer's forwards; our servant calling out to omniORB from inside
 // execute while an omniORB client calls it; and the resend after the peer closed an idle
-// connection. Every process a test starts is stopped by its pid.
+// connection. Besides, our client against our own server. Every process a test starts is
+// stopped by its pid.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "orb/transport/cOrbStream.h"
 #include "tests/interop/OmniEchoServer.h"
 #include "tests/interop/OmniTools.h"
+#include "tests/interop/ZembraEchoServer.h"
 #include "tests/support/TempDir.h"
 
 namespace zembra::interop {
@@ -145,6 +147,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, OurClientForwardTest,
                                            ForwardCase{"FromCorbaloc", false, false, true},
                                            ForwardCase{"Permanent", true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Our client and our server ---
+
+struct OwnCase {
+    std::string giop;
+    bool viaCorbaloc;
+    friend void PrintTo(const OwnCase& c, std::ostream* os) { *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR"); }
+};
+
+class OurClientToOurServer : public ::testing::TestWithParam<OwnCase> {};
+
+// Two of our ORBs in two processes: every operation in every version, wide strings and the large
+// payload included (our server sends nothing in fragments).
+TEST_P(OurClientToOurServer, EveryCallAnswered) {
+    const OwnCase& c = GetParam();
+    ZembraEchoServer::Options options;
+    options.giop = c.giop;
+    ZembraEchoServer server(options);
+    ChildProcess::Finished run = runZembraEchoClient(c.viaCorbaloc ? server.corbaloc() : server.ior());
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(run.lines.size(), kCalled.size() + 2) << "the large payload and echoAny's skip besides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer,
+                         ::testing::Values(OwnCase{"1.0", false}, OwnCase{"1.0", true}, OwnCase{"1.1", false},
+                                           OwnCase{"1.1", true}, OwnCase{"1.2", false}, OwnCase{"1.2", true}),
+                         [](const auto& info) {
+                             std::string v = info.param.giop;
+                             v.erase(v.find('.'), 1);
+                             return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
+                         });
 
 // --- In this process ---
 
