@@ -136,51 +136,57 @@ void cOrbStream::sendGIOPToReadAgain() {
 // --- Receiving ---
 
 int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock) {
-    return labeled("recvGIOP", [&]() -> int16_t {
-        cOrbSocket& sock = platform::deref(oSock);
-        if (logsMessages(iLogLevel_))
-            oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
-        if (sock.recvCurrentLen() == 0) return kNothingReceived;
+    return labeled(
+        "recvGIOP",
+        [&]() -> int16_t {
+            cOrbSocket& sock = platform::deref(oSock);
+            if (logsMessages(iLogLevel_))
+                oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
+            if (sock.recvCurrentLen() == 0) return kNothingReceived;
 
-        MessageDeadline deadline(sock);
-        bufStart_ = bufEof_ = bufPos_ = 0;
-        writeEnsure(kHeaderSize);
-        deadline.recv(buffer_, 0, kHeaderSize);
+            MessageDeadline deadline(sock);
+            bufStart_ = bufEof_ = bufPos_ = 0;
+            writeEnsure(kHeaderSize);
+            deadline.recv(buffer_, 0, kHeaderSize);
 
-        if (!std::equal(kMagic.begin(), kMagic.end(), buffer_.begin())) raiseMarshal(1, "GIOP magic is wrong");
-        int32_t version = buffer_[4] * 256 + buffer_[5];
-        if (version == kGIOP_1_0) {
-            bufPos_ = 6;
-            littleEndian_ = readBoolean();
-            moreFragments_ = false;
-        } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
-            littleEndian_ = (buffer_[6] & kFlagLittleEndian) != 0;
-            moreFragments_ = (buffer_[6] & kFlagMoreFragments) != 0;
-        } else {
-            raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
-        }
-        iGIOPVersion_ = static_cast<int16_t>(version);
-        msgComplete_ = !moreFragments_;
-        auto msgType = static_cast<int16_t>(buffer_[7]);
-        bufPos_ = 8;
-        uint32_t bodySize = static_cast<uint32_t>(readUlong());
-        refuseSize(bodySize);
-
-        const int64_t total = int64_t{kHeaderSize} + bodySize;
-        while (bufEof_ < total) {
-            if (static_cast<size_t>(bufEof_) == buffer_.size()) {
-                size_t room = std::min(static_cast<size_t>(total), std::max(buffer_.size() * 2, kFirstBodyRoom));
-                // The receive below fills the new octets.
-                resizeBuffer(room, buffer_.size(), room);
+            if (!std::equal(kMagic.begin(), kMagic.end(), buffer_.begin())) raiseMarshal(1, "GIOP magic is wrong");
+            int32_t version = buffer_[4] * 256 + buffer_[5];
+            if (version == kGIOP_1_0) {
+                bufPos_ = 6;
+                littleEndian_ = readBoolean();
+                moreFragments_ = false;
+            } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
+                littleEndian_ = (buffer_[6] & kFlagLittleEndian) != 0;
+                moreFragments_ = (buffer_[6] & kFlagMoreFragments) != 0;
+            } else {
+                raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
             }
-            auto piece = static_cast<int32_t>(std::min(static_cast<int64_t>(buffer_.size()), total) - bufEof_);
-            deadline.recv(buffer_, bufEof_, piece);
-            bufEof_ += piece;
-        }
-        bufPos_ = kHeaderSize;
-        if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
-        return msgType;
-    });
+            iGIOPVersion_ = static_cast<int16_t>(version);
+            msgComplete_ = !moreFragments_;
+            auto msgType = static_cast<int16_t>(buffer_[7]);
+            bufPos_ = 8;
+            uint32_t bodySize = static_cast<uint32_t>(readUlong());
+            refuseSize(bodySize);
+
+            const int64_t total = int64_t{kHeaderSize} + bodySize;
+            while (bufEof_ < total) {
+                if (static_cast<size_t>(bufEof_) == buffer_.size()) {
+                    size_t room = std::min(static_cast<size_t>(total), std::max(buffer_.size() * 2, kFirstBodyRoom));
+                    // The receive below fills the new octets.
+                    resizeBuffer(room, buffer_.size(), room);
+                }
+                auto piece = static_cast<int32_t>(std::min(static_cast<int64_t>(buffer_.size()), total) - bufEof_);
+                deadline.recv(buffer_, bufEof_, piece);
+                bufEof_ += piece;
+            }
+            bufPos_ = kHeaderSize;
+            if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+            return msgType;
+        },
+        [&] {
+            // Room made for octets that never came shows zeros, as fresh space does.
+            std::fill(buffer_.begin() + bufEof_, buffer_.end(), uint8_t{0});
+        });
 }
 
 bool cOrbStream::isComplete() const { return msgComplete_; }
