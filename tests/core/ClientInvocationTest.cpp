@@ -17,6 +17,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/ErrNumbers.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/OrbTesting.h"
@@ -312,6 +313,9 @@ const LocateCase kLocates[] = {
                  "request:bindProfileFw:invokeLocateReqst:readRaiseSystemEx")},
     {"LocNeedsAddressingMode", 5, {},
      systemError(SysEx::MARSHAL, 1, "Unknown locStatus: 5", "request:bindProfileFw:invokeLocateReqst")},
+    // A forward to the nil reference names no target.
+    {"ObjectForwardToNil", 2, [](PeerMessageWriter& w) { w.string("").ulong(0); },
+     platformError(platform::errObjectNotSet, "request:bindProfileFw")},
 };
 
 class ClientLocateStatus : public ClientInvocation, public ::testing::WithParamInterface<LocateCase> {};

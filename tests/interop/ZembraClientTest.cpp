@@ -120,6 +120,7 @@ struct ForwardCase {
     bool permanent;
     bool targetByCorbaloc;
     bool viaCorbaloc;
+    std::string giop = "1.2";  // of both servers
     friend void PrintTo(const ForwardCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -128,24 +129,34 @@ class OurClientForwardTest : public ::testing::TestWithParam<ForwardCase> {};
 // The forwarder answers every request with a forward to the real server; every call reaches it.
 TEST_P(OurClientForwardTest, FollowsThePeersForward) {
     const ForwardCase& c = GetParam();
-    OmniEchoServer target;
+    OmniEchoServer::Options targetOptions;
+    targetOptions.giop = c.giop;
+    OmniEchoServer target(targetOptions);
     OmniEchoServer::Options options;
+    options.giop = c.giop;
     options.forwardTo = c.targetByCorbaloc ? target.corbaloc() : target.ior();
     options.forwardPerm = c.permanent;
     OmniEchoServer forwarder(options);
-    ChildProcess::Finished run = runZembraEchoClient(c.viaCorbaloc ? forwarder.corbaloc() : forwarder.ior());
+    // What the peer refuses or fragments below GIOP 1.2 is tested above.
+    const std::string skip = c.giop == "1.2" ? "" : c.giop == "1.1" ? "echoWString,echoOctetsLarge" : "echoWString";
+    ChildProcess::Finished run =
+        runZembraEchoClient(c.viaCorbaloc ? forwarder.corbaloc() : forwarder.ior(), {"--skip", skip});
     ASSERT_EQ(run.status, 0) << run.output();
     EXPECT_FALSE(forwarder.takeRequests().empty());
-    std::set<std::string> ops = operationsIn(target.takeRequests(), "1.2");
+    std::set<std::string> ops = operationsIn(target.takeRequests(), c.giop);
     ops.erase("_is_a");
-    EXPECT_EQ(ops, kCalled);
+    std::set<std::string> called = kCalled;
+    if (c.giop != "1.2") called.erase("echoWString");
+    EXPECT_EQ(ops, called);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OurClientForwardTest,
                          ::testing::Values(ForwardCase{"ToIor", false, false, false},
                                            ForwardCase{"ToCorbaloc", false, true, false},
                                            ForwardCase{"FromCorbaloc", false, false, true},
-                                           ForwardCase{"Permanent", true, false, false}),
+                                           ForwardCase{"Permanent", true, false, false},
+                                           ForwardCase{"Giop11", false, false, false, "1.1"},
+                                           ForwardCase{"Giop10", false, false, false, "1.0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Our client and our server ---
