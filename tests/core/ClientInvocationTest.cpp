@@ -111,6 +111,16 @@ protected:
         return out;
     }
 
+    // An expected error with the peer's address for "{peer}" and the request id for "{id}".
+    platform::ErrorRecord filled(platform::ErrorRecord want, uint32_t reqId) const {
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{peer}", "127.0.0.1:" + std::to_string(peer.port())},
+                                          {"{id}", std::to_string(reqId)}}) {
+            if (size_t at = want.Description.find(mark); at != std::string::npos)
+                want.Description.replace(at, mark.size(), value);
+        }
+        return want;
+    }
+
     // A two-way call with one long argument; the long in the results, or the failure.
     static int32_t call(cOrbObjRef& ref, const std::string& operation = "op", int32_t arg = 7) {
         auto request = ref.Request(operation, false);
@@ -139,14 +149,15 @@ protected:
 
 // --- Reply statuses ---
 
-struct ReplyCase {
+// A reply or locate status the peer answers with, and what the client makes of it.
+struct StatusCase {
     const char* name;
     uint32_t status;
     std::function<void(PeerMessageWriter&)> body;
-    std::optional<platform::ErrorRecord> error;  // "{peer}" and "{id}" filled in
+    std::optional<platform::ErrorRecord> error;  // "{peer}" and "{id}" filled in by filled()
 };
 
-const ReplyCase kReplies[] = {
+const StatusCase kReplies[] = {
     {"NoException", 0, [](PeerMessageWriter& w) { w.ulong(5); }, std::nullopt},
     {"UserException", 1, [](PeerMessageWriter& w) { w.string("IDL:Test/Oops:1.0").ulong(9); }, std::nullopt},
     {"SystemException", 2, peerSystemException("IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0", 1, CompletedNO),
@@ -157,7 +168,7 @@ const ReplyCase kReplies[] = {
 };
 
 class ClientReplyStatus : public ClientInvocation,
-                          public ::testing::WithParamInterface<std::tuple<ReplyCase, int16_t>> {};
+                          public ::testing::WithParamInterface<std::tuple<StatusCase, int16_t>> {};
 
 TEST_P(ClientReplyStatus, ReachesTheClient) {
     const auto& [c, version] = GetParam();
@@ -168,14 +179,7 @@ TEST_P(ClientReplyStatus, ReachesTheClient) {
     auto err = raisedBy([&] { userException = request->invokeReqst(true); });
     if (c.error) {
         ASSERT_TRUE(err);
-        platform::ErrorRecord want = *c.error;
-        auto fill = [&](std::string_view mark, const std::string& value) {
-            if (size_t at = want.Description.find(mark); at != std::string::npos)
-                want.Description.replace(at, mark.size(), value);
-        };
-        fill("{peer}", "127.0.0.1:" + std::to_string(peer.port()));
-        fill("{id}", std::to_string(request->ReqId()));
-        EXPECT_EQ(*err, want);
+        EXPECT_EQ(*err, filled(*c.error, request->ReqId()));
         request->delete_();
         return;
     }
@@ -297,14 +301,7 @@ TEST_P(ClientProbe, LocateRequestsGoFirstWhereTheProfileMayBeOutOfDate) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClientProbe, ::testing::ValuesIn(kProbes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct LocateCase {
-    const char* name;
-    uint32_t status;
-    std::function<void(PeerMessageWriter&)> body;
-    std::optional<platform::ErrorRecord> error;  // "{peer}" and "{id}" filled in
-};
-
-const LocateCase kLocates[] = {
+const StatusCase kLocates[] = {
     {"UnknownObject", 0, {},
      systemError(SysEx::OBJECT_NOT_EXIST, 1, "UNKNOWN_OBJECT at {peer}", "request:bindProfileFw:invokeLocateReqst")},
     {"ObjectHere", 1, {}, std::nullopt},
@@ -318,10 +315,10 @@ const LocateCase kLocates[] = {
      platformError(platform::errObjectNotSet, "request:bindProfileFw")},
 };
 
-class ClientLocateStatus : public ClientInvocation, public ::testing::WithParamInterface<LocateCase> {};
+class ClientLocateStatus : public ClientInvocation, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(ClientLocateStatus, DecidesTheBinding) {
-    const LocateCase& c = GetParam();
+    const StatusCase& c = GetParam();
     onLocate = [&c](const PeerMessage& m) { return PeerAnswer{peerLocateReply(m.version, m.reqId, c.status, c.body)}; };
     auto ref = peerRef(k1_1);
     std::optional<platform::ErrorRecord> err;
@@ -333,13 +330,7 @@ TEST_P(ClientLocateStatus, DecidesTheBinding) {
         return;
     }
     ASSERT_TRUE(err);
-    platform::ErrorRecord want = *c.error;
-    for (auto [mark, value] : {std::pair<std::string_view, std::string>{"{peer}", "127.0.0.1:" + std::to_string(peer.port())},
-                               {"{id}", std::to_string(ofType(kLocateRequestMsg).at(0).reqId)}}) {
-        if (size_t at = want.Description.find(mark); at != std::string::npos)
-            want.Description.replace(at, mark.size(), value);
-    }
-    EXPECT_EQ(*err, want);
+    EXPECT_EQ(*err, filled(*c.error, ofType(kLocateRequestMsg).at(0).reqId));
     EXPECT_TRUE(ofType(kRequestMsg).empty());
 }
 

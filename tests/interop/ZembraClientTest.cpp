@@ -48,7 +48,8 @@ std::set<std::string> operationsIn(const std::vector<std::string>& requests, con
 struct VersionCase {
     std::string giop;
     bool viaCorbaloc;
-    // How the echoWString line starts: the peer takes wide strings only under GIOP 1.2.
+    // How the echoWString line starts against the peer, which takes wide strings only under
+    // GIOP 1.2.
     std::string wideLine;
     friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR"); }
 };
@@ -84,19 +85,22 @@ TEST_P(OurClientVersionTest, CallsEveryOperation) {
     EXPECT_EQ(ops, kCalled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, OurClientVersionTest,
-    ::testing::Values(VersionCase{"1.0", false, "echoWString: FAIL MARSHAL"},
-                      VersionCase{"1.0", true, "echoWString: FAIL MARSHAL"},
-                      VersionCase{"1.1", false, "echoWString: FAIL BAD_PARAM"},
-                      VersionCase{"1.1", true, "echoWString: FAIL BAD_PARAM"},
-                      VersionCase{"1.2", false, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""},
-                      VersionCase{"1.2", true, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""}),
-    [](const auto& info) {
-        std::string v = info.param.giop;
-        v.erase(v.find('.'), 1);
-        return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
-    });
+const VersionCase kVersions[] = {
+    {"1.0", false, "echoWString: FAIL MARSHAL"},
+    {"1.0", true, "echoWString: FAIL MARSHAL"},
+    {"1.1", false, "echoWString: FAIL BAD_PARAM"},
+    {"1.1", true, "echoWString: FAIL BAD_PARAM"},
+    {"1.2", false, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""},
+    {"1.2", true, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""},
+};
+
+std::string versionName(const ::testing::TestParamInfo<VersionCase>& info) {
+    std::string v = info.param.giop;
+    v.erase(v.find('.'), 1);
+    return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OurClientVersionTest, ::testing::ValuesIn(kVersions), versionName);
 
 // Under GIOP 1.1 the peer sends a reply above 8192 octets in fragments, which GIOP 1.1 cannot
 // join to their request: the call fails clearly, the connection is closed with it, and the next
@@ -161,18 +165,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, OurClientForwardTest,
 
 // --- Our client and our server ---
 
-struct OwnCase {
-    std::string giop;
-    bool viaCorbaloc;
-    friend void PrintTo(const OwnCase& c, std::ostream* os) { *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR"); }
-};
-
-class OurClientToOurServer : public ::testing::TestWithParam<OwnCase> {};
+class OurClientToOurServer : public ::testing::TestWithParam<VersionCase> {};
 
 // Two of our ORBs in two processes: every operation in every version, wide strings and the large
 // payload included (our server sends nothing in fragments).
 TEST_P(OurClientToOurServer, EveryCallAnswered) {
-    const OwnCase& c = GetParam();
+    const VersionCase& c = GetParam();
     ZembraEchoServer::Options options;
     options.giop = c.giop;
     ZembraEchoServer server(options);
@@ -181,14 +179,7 @@ TEST_P(OurClientToOurServer, EveryCallAnswered) {
     EXPECT_EQ(run.lines.size(), kCalled.size() + 2) << "the large payload and echoAny's skip besides";
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer,
-                         ::testing::Values(OwnCase{"1.0", false}, OwnCase{"1.0", true}, OwnCase{"1.1", false},
-                                           OwnCase{"1.1", true}, OwnCase{"1.2", false}, OwnCase{"1.2", true}),
-                         [](const auto& info) {
-                             std::string v = info.param.giop;
-                             v.erase(v.find('.'), 1);
-                             return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
-                         });
+INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer, ::testing::ValuesIn(kVersions), versionName);
 
 // --- In this process ---
 
