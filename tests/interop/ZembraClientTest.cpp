@@ -20,6 +20,7 @@
 #include "orb/core/cOrbRequest.h"
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/interop/OmniEchoServer.h"
 #include "tests/interop/OmniTools.h"
@@ -281,7 +282,19 @@ TEST(OurClientTest, ResendsAfterThePeerClosedAnIdleConnection) {
     OurOrb ours;
     auto echo = ours.ref(server.ior());
     EXPECT_EQ(add(*echo, 1, 2), 3);
-    std::this_thread::sleep_for(3s);  // the peer scans in whole seconds
+    // The peer scans in whole seconds; its close is there to read once the socket is readable
+    // (looking does not read it).
+    const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    auto closed = [&] {
+        for (int32_t i = 0; i < ours.orb->connCount(); ++i) {
+            const ConnEntry& e = ours.orb->connEntry(i);
+            if (e.asHostPort == hostPort && e.oSocket) return e.oSocket->recvWait(0);
+        }
+        return false;
+    };
+    while (!closed() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(closed()) << "the peer kept the idle connection open";
     EXPECT_EQ(add(*echo, 3, 4), 7);
     EXPECT_EQ(add(*echo, 5, 6), 11);
     EXPECT_EQ(ours.logLinesWith("I CloseConnection message received"), 1);
