@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
