@@ -5,10 +5,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,8 +61,9 @@ private:
     std::shared_ptr<cOrbObjRef> ref_;
 };
 
-// The peer's end of one run's connection. Its source address moves through the loopback range, so
-// that the connections the ORB closed (and keeps in TIME_WAIT) never use up the ports of one.
+// The peer's end of one run's connection. Its source address moves through the loopback range and
+// it closes with a reset, so that no run meets a connection of an earlier one still in TIME_WAIT
+// (a blocked connect, and the fuzzer's timer then interrupts it).
 class PeerSocket {
 public:
     PeerSocket(uint16_t port, uint32_t run) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -69,9 +74,13 @@ public:
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        const linger abort{1, 0};
+        if (fd_ < 0 || ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort) != 0 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+            !connected(::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to))) {
+            std::fprintf(stderr, "peer socket: %s\n", std::strerror(errno));
             __builtin_trap();
+        }
     }
     ~PeerSocket() { ::close(fd_); }
     PeerSocket(const PeerSocket&) = delete;
@@ -93,6 +102,20 @@ public:
     }
 
 private:
+    // A connect that a signal interrupted goes on by itself: wait for its end.
+    bool connected(int rc) const {
+        if (rc == 0) return true;
+        if (errno != EINTR) return false;
+        pollfd p{fd_, POLLOUT, 0};
+        while (::poll(&p, 1, -1) < 0)
+            if (errno != EINTR) return false;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return false;
+        errno = err;
+        return err == 0;
+    }
+
     int fd_;
 };
 
