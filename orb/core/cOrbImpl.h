@@ -65,6 +65,7 @@ struct ConnEntry {
     std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
+    int32_t lExecuting = 0;      // incoming requests of this socket being served now
 };
 
 class cOrbImpl : public platform::AutomationObject, public StreamOrb {
@@ -191,6 +192,19 @@ private:
     // --- Dispatch ---
     void ConnRecvMsg(int32_t ConnId);
     std::shared_ptr<cOrbRequest> ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink);
+    // Serves a whole incoming request and sends its reply on the socket the request came from.
+    void connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
+    // Takes req out of the connection's pending list, wherever it stands.
+    void connUnlink(int32_t ConnId, const cOrbRequest& req);
+
+    // --- Event loop ---
+    struct PassSockets;
+    // The phases of one pass; false when a nested pass ended it.
+    bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
+    bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
+    // Accepts one connection from a readable listen socket.
+    void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    void completeShutdown();
 
     // --- Object adapter ---
     void writeLocateReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t LocateStatus);

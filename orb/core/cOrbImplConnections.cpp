@@ -172,6 +172,8 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
             ConnClose(ConnId, ResultType::kConnLost);
             return false;
         }
+        // A request being served keeps its connection until the reply is out.
+        if (e.lExecuting > 0) return true;
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
         int64_t limit = 0;
         if (e.oReqList) {
@@ -205,12 +207,13 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
     step([&] {
         // Taken off the entry first, so that no request stays pending on a closed entry.
         std::shared_ptr<cOrbRequest> r = std::move(e.oReqList);
-        // Requests waiting for their further fragments are dropped without results.
-        if (!r || !r->isOutgoing()) return;
+        // Requests waiting for their further fragments are dropped without results. Each is
+        // unlinked in turn: a peer's long list must not be freed by recursion.
+        const bool results = r && r->isOutgoing();
         while (r) {
             auto next = r->NextRequest();
             r->NextRequest(nullptr);
-            r->setRes(ReqCancelType, nullptr);
+            if (results) r->setRes(ReqCancelType, nullptr);
             r = std::move(next);
         }
     });
@@ -232,6 +235,8 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
     }
     e.iGIOPVersion = 0;
     e.oSocket.reset();
+    // Requests still being served belonged to that socket; their replies will be dropped.
+    e.lExecuting = 0;
     if (e.lHPCnt < kSlotFree) {
         e.lHPCnt = kSlotFree;
     } else if (e.lHPCnt > kSlotFree && e.lRefCnt <= 0) {

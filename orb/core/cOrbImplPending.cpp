@@ -8,12 +8,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Dispatch and event loop ---
-platform::Variant cOrbImpl::ConnReqWait(int32_t, const std::shared_ptr<cOrbRequest>&) { notYet(); }
-void cOrbImpl::run() { notYet(); }
-bool cOrbImpl::workPending() { notYet(); }
-void cOrbImpl::performWork(int32_t) { notYet(); }
-
 // --- TypeCode factory ---
 std::shared_ptr<cOrbTypeCode> cOrbImpl::createPrimitiveTc(int32_t) { notYet(); }
 std::shared_ptr<cOrbTypeCode> cOrbImpl::createStructTc(const std::string&, const std::string&,

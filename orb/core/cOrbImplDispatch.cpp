@@ -1,0 +1,315 @@
+// Message dispatch and the client's reply wait: one GIOP message read from a connection and acted
+// on by its type (requests served and answered on the socket they came from, replies and their
+// fragments handed to the pending requests, closing messages closing the entry), and the wait of
+// an outgoing request, which polls its own connection and runs the event loop in between.
+
+#include <memory>
+#include <utility>
+#include <string>
+
+#include "orb/core/GiopHeaders.h"
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/platform/OrbError.h"
+#include "orb/platform/TickClock.h"
+#include "orb/transport/GiopMessageType.h"
+#include "orb/transport/cOrbSocket.h"
+#include "orb/transport/cOrbStream.h"
+
+namespace zembra {
+namespace {
+
+constexpr int32_t kMessageRoom = 1024;
+constexpr int16_t kLogWarn = 2;
+constexpr int16_t kLogInfo = 4;
+constexpr int16_t kLogDebug = 8;
+// What the receive raises for a wrong magic, an unsupported version or a size above the maximum:
+// MARSHAL, completion NO. The peer is told with a MessageError.
+constexpr int32_t kMarshalNo = static_cast<int32_t>(0x80040208u);
+// The reply wait polls its own connection this long before it lets the event loop run.
+constexpr int32_t kReplyPollMs = 2;
+constexpr int32_t kNestedPassMs = 10;
+
+std::string connTag(int32_t ConnId) { return "c" + std::to_string(int64_t{ConnId} + 1); }
+
+// Request ids are unsigned on the wire.
+std::string idText(int32_t id) { return std::to_string(static_cast<uint32_t>(id)); }
+
+// The dispatcher's own complaint, library error 1, written as an "Error: " line.
+void complain(const std::string& logFile, const std::string& text) {
+    logAndGoOn(logFile, "ConnRecvMsg", [&] { mZembra::raiseOrbErr(mZembra::kErrCheck, text, ""); });
+}
+
+// The request id of a Request or Reply, read without moving the stream: under GIOP 1.0 and 1.1
+// it follows the service contexts.
+int32_t peekRequestId(cOrbStream& in) {
+    const int32_t start = in.getPos();
+    if (giop::layoutOf(in.getGIOPVersion()).contextsFirst) {
+        const int32_t count = giop::readContextCount(in);
+        for (int32_t i = 0; i < count; ++i) {
+            in.readUlong();
+            in.readSkip(in.readUlong());
+        }
+    }
+    const int32_t id = in.readUlong();
+    in.setPos(start);
+    return id;
+}
+
+// Counts a request of the connection as being served while it lives, so that neither the idle
+// test nor the shutdown drain closes the connection under it. Only the socket it was counted on
+// is uncounted: a slot closed and given to another connection meanwhile keeps its own count.
+class ServingMark {
+public:
+    explicit ServingMark(ConnEntry& e) : e_(e), incarnation_(e.incarnation) { ++e_.lExecuting; }
+    ~ServingMark() {
+        if (e_.incarnation == incarnation_ && e_.lExecuting > 0) --e_.lExecuting;
+    }
+    ServingMark(const ServingMark&) = delete;
+    ServingMark& operator=(const ServingMark&) = delete;
+
+private:
+    ConnEntry& e_;  // slots keep their addresses for the ORB's life
+    uint32_t incarnation_;
+};
+
+// Runs a step when the scope ends, also when it ends by a failure. The step must not raise.
+template <class Step>
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(Step step) : step_(std::move(step)) {}
+    ~AtScopeEnd() { step_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    Step step_;
+};
+
+}  // namespace
+
+// --- Pending lists ---
+
+std::shared_ptr<cOrbRequest> cOrbImpl::ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink) {
+    ConnEntry& e = conn(ConnId);
+    std::shared_ptr<cOrbRequest> before;
+    for (std::shared_ptr<cOrbRequest> r = e.oReqList; r; before = r, r = r->NextRequest()) {
+        if (r->ReqId() != ReqId) continue;
+        if (bUnlink) {
+            if (before) before->NextRequest(r->NextRequest());
+            else e.oReqList = r->NextRequest();
+            r->NextRequest(nullptr);
+        }
+        return r;
+    }
+    return nullptr;
+}
+
+void cOrbImpl::connUnlink(int32_t ConnId, const cOrbRequest& req) {
+    ConnEntry& e = conn(ConnId);
+    std::shared_ptr<cOrbRequest> before;
+    for (std::shared_ptr<cOrbRequest> r = e.oReqList; r; before = r, r = r->NextRequest()) {
+        if (r.get() != &req) continue;
+        if (before) before->NextRequest(r->NextRequest());
+        else e.oReqList = r->NextRequest();
+        r->NextRequest(nullptr);
+        return;
+    }
+}
+
+// --- Dispatch ---
+
+void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
+    auto in = std::make_shared<cOrbStream>();
+    bool receiving = true;
+    labeled(
+        "ConnRecvMsg",
+        [&] {
+            in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
+            const int16_t msgType = in->recvGIOPFromSocket(conn(ConnId).oSocket);
+            receiving = false;
+            conn(ConnId).iGIOPVersion = in->getGIOPVersion();
+            // Whether the message went to a request, which now owns it.
+            bool kept = false;
+            switch (msgType) {
+                case static_cast<int16_t>(GiopMsg::Request): {
+                    auto req = std::make_shared<cOrbRequest>();
+                    kept = true;
+                    if (!req->initInRequest(selfAs<cOrbImpl>(), peekRequestId(*in), in)) {
+                        // Its further fragments will follow.
+                        ConnEntry& e = conn(ConnId);
+                        req->NextRequest(e.oReqList);
+                        e.oReqList = req;
+                        break;
+                    }
+                    if (iLogLevel_ >= kLogDebug)
+                        logMsg("D " + connTag(ConnId) + " Request '" + req->Operation() + "' received");
+                    connServe(ConnId, req);
+                    break;
+                }
+                case static_cast<int16_t>(GiopMsg::Reply): {
+                    const int32_t id = peekRequestId(*in);
+                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
+                    if (!req) {
+                        complain(sLogFile_, "Reply for unknown request " + idText(id) + " received");
+                        break;
+                    }
+                    kept = true;
+                    req->setRes(ResultType::kReply, in);
+                    if (iLogLevel_ >= kLogDebug && in->isComplete())
+                        logMsg("D " + connTag(ConnId) + " Reply '" + req->Operation() + "' received");
+                    break;
+                }
+                case static_cast<int16_t>(GiopMsg::CancelRequest): {
+                    const int32_t id = in->readUlong();
+                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, true);
+                    if (req) req->setRes(ResultType::kCancelRequest, nullptr);
+                    else complain(sLogFile_, "CancelRequest for unknown request " + idText(id) + " received");
+                    break;
+                }
+                case static_cast<int16_t>(GiopMsg::LocateRequest): {
+                    auto out = std::make_shared<cOrbStream>();
+                    replyLocateRequest(*in, *out);
+                    out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::LocateReply), conn(ConnId).oSocket);
+                    out->destroy();
+                    break;
+                }
+                case static_cast<int16_t>(GiopMsg::LocateReply): {
+                    const int32_t start = in->getPos();
+                    const int32_t id = in->readUlong();
+                    in->setPos(start);
+                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, true);
+                    // Late, like a Reply after its wait timed out: no reason to fail the others.
+                    if (!req) {
+                        complain(sLogFile_, "Unknown LocateReply received");
+                        break;
+                    }
+                    kept = true;
+                    req->setRes(ResultType::kLocateReply, in);
+                    break;
+                }
+                case static_cast<int16_t>(GiopMsg::CloseConnection):
+                    if (iLogLevel_ >= kLogInfo) logMsg("I CloseConnection message received");
+                    ConnClose(ConnId, ResultType::kCloseConnection);
+                    break;
+                case static_cast<int16_t>(GiopMsg::MessageError):
+                    if (iLogLevel_ >= kLogWarn) logMsg("W MessageError message received");
+                    ConnClose(ConnId, ResultType::kMessageError);
+                    break;
+                case static_cast<int16_t>(GiopMsg::Fragment): {
+                    if (in->getGIOPVersion() < cOrbStream::kGIOP_1_2) {
+                        // Before GIOP 1.2 a fragment names no request to join.
+                        logMsg("E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) +
+                               " fragment message received");
+                        ConnClose(ConnId, ResultType::kOldFragment);
+                        break;
+                    }
+                    const int32_t id = in->readUlong();
+                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
+                    if (!req) {
+                        complain(sLogFile_, "Fragment for unknown request " + idText(id) + " received");
+                        break;
+                    }
+                    if (!req->addReqstFragment(in)) break;
+                    const std::string what = req->isIncoming() ? "Request" : "Reply";
+                    if (iLogLevel_ >= kLogDebug)
+                        logMsg("D " + connTag(ConnId) + " Fragmented " + what + " '" + req->Operation() + "' received");
+                    if (req->isIncoming()) connServe(ConnId, req);
+                    break;
+                }
+                case kNothingReceived:
+                    if (iLogLevel_ >= kLogWarn) logMsg("W Empty message received");
+                    ConnClose(ConnId, ResultType::kNothingReceived);
+                    break;
+                default:
+                    logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+                    mZembra::raiseOrbErr(mZembra::kErrCheck, "Unknown GIOP msgType: " + std::to_string(msgType), "");
+            }
+            if (!kept) in->destroy();
+        },
+        [&] {
+            if (receiving && platform::currentError().Number == kMarshalNo) {
+                logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+                ConnClose(ConnId, ResultType::kMsgErrorSent);
+            }
+            in->destroy();
+        });
+}
+
+void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
+    // Called inside ConnRecvMsg, whose label a failure gets; the request and its reply are done
+    // with here either way.
+    std::shared_ptr<cOrbStream> reply;
+    const AtScopeEnd done([&] {
+        if (reply) reply->destroy();
+        req->delete_();
+    });
+    ConnEntry& e = conn(ConnId);
+    const std::shared_ptr<cOrbSocket> socket = e.oSocket;
+    const uint32_t incarnation = e.incarnation;
+    {
+        ServingMark serving(e);
+        reply = req->replyRequest();
+    }
+    if (!reply) return;
+    // The servant may have run nested passes that closed the connection, and the slot may serve
+    // another client by now: the reply must not reach that one.
+    if (e.incarnation != incarnation || e.oSocket != socket) {
+        if (iLogLevel_ >= kLogWarn)
+            logMsg("W " + connTag(ConnId) + " Reply to '" + req->Operation() + "' dropped: its connection was closed");
+        return;
+    }
+    reply->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Reply), socket);
+}
+
+// --- Reply wait ---
+
+platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOrbRequest>& oReqOut) {
+    cOrbRequest& req = platform::deref(oReqOut);
+    {
+        ConnEntry& e = conn(lOCId);
+        req.NextRequest(e.oReqList);
+        e.oReqList = oReqOut;
+    }
+    labeled(
+        "ConnReqWait",
+        [&] {
+            // A nested pass may deliver the result, also while other requests keep the list busy.
+            while (!req.isRes()) {
+                const uint32_t now = platform::tickCount();
+                ConnEntry& e = conn(lOCId);
+                if (!e.oSocket || !e.oSocket->isOpen()) {
+                    // Closed meanwhile, or a failed send closed its socket.
+                    if (e.oSocket) ConnClose(lOCId, ResultType::kConnLost);
+                    if (!req.isRes()) req.setRes(ResultType::kConnLost, nullptr);
+                    connUnlink(lOCId, req);
+                    return;
+                }
+                if (e.oSocket->recvWait(kReplyPollMs)) {
+                    e.lLastTick = now;
+                    ConnRecvMsg(lOCId);
+                    if (req.isRes()) return;
+                }
+                if (mZembra::tickCountDiff(conn(lOCId).lLastTick, now) > lRelativeRoundtripTimeout_) {
+                    req.setRes(ResultType::kReplyTimeout, nullptr);
+                    connUnlink(lOCId, req);
+                    mZembra::raiseSys(SysEx::TIMEOUT, 0, CompletedMAYBE,
+                                      "ReplyEndTime " + std::to_string(lRelativeRoundtripTimeout_) + "ms");
+                }
+                performWork(kNestedPassMs);
+                if (!conn(lOCId).oReqList) return;
+            }
+        },
+        [&] {
+            // The error being handled is still the current one here.
+            const std::string text = "I " + platform::currentError().Description;
+            if (!req.isRes()) req.setRes(ResultType::kConnLost, nullptr);
+            connUnlink(lOCId, req);
+            if (iLogLevel_ >= kLogInfo) logMsg(text);
+        });
+    return {};
+}
+
+}  // namespace zembra
