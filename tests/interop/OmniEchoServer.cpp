@@ -27,13 +27,6 @@ std::string OmniEchoServer::corbaloc(const std::string& version) const {
     return "corbaloc::" + version + "@127.0.0.1:" + std::to_string(port()) + "/" + key();
 }
 
-std::vector<std::string> OmniEchoServer::takeRequests() {
-    constexpr std::string_view kRequest = "request op=";
-    std::vector<std::string> requests;
-    while (auto line = process_.readLine(milliseconds(100))) {
-        if (line->starts_with(kRequest)) requests.push_back(line->substr(kRequest.size()));
-    }
-    return requests;
-}
+std::vector<std::string> OmniEchoServer::takeRequests() { return takeRequestLines(process_); }
 
 }  // namespace zembra::interop
