@@ -15,17 +15,6 @@ using namespace zembra::testing;
 
 namespace {
 
-// A count and CDR strings as a big-endian stream holds them from offset 0: each length aligned
-// to 4, then the characters and a zero octet.
-Octets counted(uint32_t count, std::initializer_list<std::string> strings) {
-    Octets out = bigEndianLong(count);
-    for (const std::string& s : strings) {
-        out.resize((out.size() + 3) / 4 * 4, 0);
-        out = cat({out, bigEndianLong(static_cast<uint32_t>(s.size() + 1)), Octets(s.begin(), s.end()), {0}});
-    }
-    return out;
-}
-
 struct WireCase {
     std::string text;
     Octets octets;
@@ -35,15 +24,15 @@ struct WireCase {
 void PrintTo(const WireCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 const WireCase kWire[] = {
-    {"a/b.c", counted(2, {"a", "", "b", "c"}), "a/b.c"},
-    {"", counted(1, {"", ""}), ""},
-    {"a\\/b", counted(1, {"a/b", ""}), "a\\/b"},
-    {"x\\.y.z", counted(1, {"x.y", "z"}), "x\\.y.z"},
-    {".c", counted(1, {"", "c"}), ".c"},
-    {"a\\\\/b", counted(2, {"a\\", "", "b", ""}), "a\\\\/b"},
-    {"ctx.kind/obj.", counted(2, {"ctx", "kind", "obj", ""}), "ctx.kind/obj"},
+    {"a/b.c", countedStrings(2, {"a", "", "b", "c"}), "a/b.c"},
+    {"", countedStrings(1, {"", ""}), ""},
+    {"a\\/b", countedStrings(1, {"a/b", ""}), "a\\/b"},
+    {"x\\.y.z", countedStrings(1, {"x.y", "z"}), "x\\.y.z"},
+    {".c", countedStrings(1, {"", "c"}), ".c"},
+    {"a\\\\/b", countedStrings(2, {"a\\", "", "b", ""}), "a\\\\/b"},
+    {"ctx.kind/obj.", countedStrings(2, {"ctx", "kind", "obj", ""}), "ctx.kind/obj"},
     // ISO 8859-1 on the wire.
-    {"k\xc3\xa4se", counted(1, {"k\xe4se", ""}), "k\xc3\xa4se"},
+    {"k\xc3\xa4se", countedStrings(1, {"k\xe4se", ""}), "k\xc3\xa4se"},
 };
 
 class NameWireTest : public ::testing::TestWithParam<WireCase> {};
@@ -74,7 +63,7 @@ TEST(NameWireTest, RefusesCountsOutOfRange) {
         const char* shown;
     } kCounts[] = {{10001, "10001"}, {0xFFFFFFFF, "-1"}, {0x80000000, "-2147483648"}};
     for (const auto& c : kCounts) {
-        auto in = loaded(counted(c.count, {"a", ""}));
+        auto in = loaded(countedStrings(c.count, {"a", ""}));
         EXPECT_EQ(raisedBy([&] { mZembra::nameServiceNameRead(*in); }),
                   systemError(SysEx::MARSHAL, 1, std::string("SeqLen is out of range: ") + c.shown,
                               "nameServiceNameRead"));
@@ -84,7 +73,7 @@ TEST(NameWireTest, RefusesCountsOutOfRange) {
 
 // A count that the octets do not hold fails where they end, without making room for it first.
 TEST(NameWireTest, FailsWhereTheOctetsEnd) {
-    auto in = loaded(counted(10000, {"a", ""}));
+    auto in = loaded(countedStrings(10000, {"a", ""}));
     auto e = raisedBy([&] { mZembra::nameServiceNameRead(*in); });
     ASSERT_TRUE(e);
     EXPECT_TRUE(e->Source.starts_with("nameServiceNameRead:readString")) << e->Source;
@@ -97,10 +86,10 @@ struct NotFoundCase {
 };
 
 const NotFoundCase kNotFound[] = {
-    {0, counted(1, {"a", ""}), "NameNotFound,why=missing_node,rest_of_name=a"},
-    {1, counted(2, {"b", "ctx", "c", ""}), "NameNotFound,why=not_context,rest_of_name=b.ctx/c"},
-    {2, counted(1, {"b", ""}), "NameNotFound,why=not_object,rest_of_name=b"},
-    {7, counted(1, {"b", ""}), "NameNotFound,why=7,rest_of_name=b"},
+    {0, countedStrings(1, {"a", ""}), "NameNotFound,why=missing_node,rest_of_name=a"},
+    {1, countedStrings(2, {"b", "ctx", "c", ""}), "NameNotFound,why=not_context,rest_of_name=b.ctx/c"},
+    {2, countedStrings(1, {"b", ""}), "NameNotFound,why=not_object,rest_of_name=b"},
+    {7, countedStrings(1, {"b", ""}), "NameNotFound,why=7,rest_of_name=b"},
     {0xFFFFFFFF, bigEndianLong(0), "NameNotFound,why=4294967295,rest_of_name="},
 };
 
