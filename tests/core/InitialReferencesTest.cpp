@@ -17,6 +17,7 @@
 #include "orb/types/c_StringSeq.h"
 #include "tests/core/ObjectUrlTesting.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/NamingIds.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/support/SystemExceptionRecord.h"
 
@@ -25,8 +26,6 @@ using namespace zembra::testing;
 using zembra::platform::ErrorRecord;
 
 namespace {
-
-const std::string kNamingContextId = "IDL:omg.org/CosNaming/NamingContext:1.0";
 
 // An application object that is no object reference: it holds no ORB, so registering it makes
 // no cycle.

@@ -15,6 +15,7 @@
 #include "orb/transport/cOrbStream.h"
 #include "tests/core/ObjectUrlTesting.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/NamingIds.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/support/ServingOrb.h"
 #include "tests/support/SystemExceptionRecord.h"
@@ -26,10 +27,6 @@ using zembra::platform::ErrorRecord;
 
 namespace {
 
-const std::string kNamingContextId = "IDL:omg.org/CosNaming/NamingContext:1.0";
-const std::string kNotFound = "IDL:omg.org/CosNaming/NamingContext/NotFound:1.0";
-const std::string kCannotProceed = "IDL:omg.org/CosNaming/NamingContext/CannotProceed:1.0";
-const std::string kInvalidName = "IDL:omg.org/CosNaming/NamingContext/InvalidName:1.0";
 constexpr int32_t kUserException = 1;
 
 // Every octet of a request's arguments.
@@ -111,26 +108,26 @@ struct ExceptionCase {
 const ExceptionCase kExceptions[] = {
     {"NotFound",
      [](cOrbStream& out, const auto&) {
-         out.writeString(kNotFound);
+         out.writeString(kNotFoundId);
          out.writeUlong(1);
          mZembra::nameServiceNameWrite(out, "b.obj/c");
      },
      "NameNotFound,why=not_context,rest_of_name=b.obj/c", false},
     {"CannotProceed",
      [](cOrbStream& out, const auto& self) {
-         out.writeString(kCannotProceed);
+         out.writeString(kCannotProceedId);
          out.writeObject(self);
          mZembra::nameServiceNameWrite(out, "c");
      },
      "", false},
     {"CannotProceed without context",
      [](cOrbStream& out, const auto&) {
-         out.writeString(kCannotProceed);
+         out.writeString(kCannotProceedId);
          out.writeObject(nullptr);
          mZembra::nameServiceNameWrite(out, "c");
      },
      "CannotProceed,cxt=,rest_of_name=c", false},
-    {"InvalidName", [](cOrbStream& out, const auto&) { out.writeString(kInvalidName); }, "InvalidName", false},
+    {"InvalidName", [](cOrbStream& out, const auto&) { out.writeString(kInvalidNameId); }, "InvalidName", false},
     {"AlreadyBound",
      [](cOrbStream& out, const auto&) { out.writeString("IDL:omg.org/CosNaming/NamingContext/AlreadyBound:1.0"); },
      "Undefined CORBA User Exception: [IDL:omg.org/CosNaming/NamingContext/AlreadyBound:1.0]", true},
@@ -280,13 +277,13 @@ TEST_F(Bootstrap, FailedBootstrapGivesTheFirstFailure) {
 // The bootstrap request on its own: "get" without user exceptions declared.
 TEST_F(Bootstrap, GetDeclaresNoUserExceptions) {
     init->onExecute = [](const std::string&, cOrbStream&, cOrbStream& out) {
-        out.writeString(kNotFound);
+        out.writeString(kNotFoundId);
         return kUserException;
     };
     EXPECT_EQ(raisedBy([&] { mZembra::sunInitGetNameService(init->ObjRef()); }),
               (ErrorRecord{static_cast<int32_t>(0x80042200u), "sunInitGetNameService",
                            "CORBA System Exception: [IDL:omg.org/CORBA/UNKNOWN:1.0] minor code [0][MAYBE], Unknown "
-                           "USER_EXCEPTION [" + kNotFound + "] received"}));
+                           "USER_EXCEPTION [" + kNotFoundId + "] received"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "orb/transport/cOrbStream.h"
 #include "tests/core/ObjectUrlTesting.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/NamingIds.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/support/SystemExceptionRecord.h"
 
@@ -19,10 +20,6 @@ using namespace zembra::testing;
 using zembra::platform::ErrorRecord;
 
 namespace {
-
-const std::string kNotFound = "IDL:omg.org/CosNaming/NamingContext/NotFound:1.0";
-const std::string kCannotProceed = "IDL:omg.org/CosNaming/NamingContext/CannotProceed:1.0";
-const std::string kInvalidName = "IDL:omg.org/CosNaming/NamingContext/InvalidName:1.0";
 
 // The IOR of kIorOfH1K without its encapsulation's byte-order octet and padding, and a nil IOR.
 std::vector<uint8_t> iorOfH1K() {
@@ -65,23 +62,23 @@ std::vector<Part> join(std::vector<Part> a, const std::vector<Part>& b) {
 }
 
 const ReplyCase kReplies[] = {
-    {"NotFound", join({s(kNotFound), ul(2)}, name(1, {"b", ""})),
+    {"NotFound", join({s(kNotFoundId), ul(2)}, name(1, {"b", ""})),
      badParam(10, "NameNotFound,why=not_object,rest_of_name=b", "")},
-    {"NotFound of a compound rest", join({s(kNotFound), ul(0)}, name(2, {"a", "ctx", "b", "obj"})),
+    {"NotFound of a compound rest", join({s(kNotFoundId), ul(0)}, name(2, {"a", "ctx", "b", "obj"})),
      badParam(10, "NameNotFound,why=missing_node,rest_of_name=a.ctx/b.obj", "")},
-    {"CannotProceed", join({s(kCannotProceed), aligned(iorOfH1K())}, name(2, {"a", "", "b", ""})),
+    {"CannotProceed", join({s(kCannotProceedId), aligned(iorOfH1K())}, name(2, {"a", "", "b", ""})),
      badParam(10, "CannotProceed,cxt=:h:1,rest_of_name=a/b", "")},
     // No context to show, but the exception's text all the same.
-    {"CannotProceed without context", join({s(kCannotProceed), aligned(kNilIor)}, name(1, {"c", "k"})),
+    {"CannotProceed without context", join({s(kCannotProceedId), aligned(kNilIor)}, name(1, {"c", "k"})),
      badParam(10, "CannotProceed,cxt=,rest_of_name=c.k", "")},
-    {"InvalidName", {s(kInvalidName)}, badParam(10, "InvalidName", "")},
+    {"InvalidName", {s(kInvalidNameId)}, badParam(10, "InvalidName", "")},
     {"another NamingContext exception", {s("IDL:omg.org/CosNaming/NamingContext/AlreadyBound:1.0")},
      unknownMaybe("Undefined CORBA User Exception: [IDL:omg.org/CosNaming/NamingContext/AlreadyBound:1.0]")},
     {"an id in other case", join({s("IDL:omg.org/CosNaming/NamingContext/notfound:1.0"), ul(0)}, name(0, {})),
      unknownMaybe("Undefined CORBA User Exception: [IDL:omg.org/CosNaming/NamingContext/notfound:1.0]")},
-    {"NotFound with too many components", join({s(kNotFound), ul(0)}, name(10001, {"a", ""})),
+    {"NotFound with too many components", join({s(kNotFoundId), ul(0)}, name(10001, {"a", ""})),
      sysExNo(0x40208, "MARSHAL", 1, "SeqLen is out of range: 10001", "nameServiceExNotFoundRead:nameServiceNameRead")},
-    {"CannotProceed with too many components", join({s(kCannotProceed), aligned(kNilIor)}, name(10001, {})),
+    {"CannotProceed with too many components", join({s(kCannotProceedId), aligned(kNilIor)}, name(10001, {})),
      sysExNo(0x40208, "MARSHAL", 1, "SeqLen is out of range: 10001",
              "nameServiceExCannotProceedRead:nameServiceNameRead")},
 };

@@ -20,15 +20,15 @@
 #include "tests/interop/OmniEchoServer.h"
 #include "tests/interop/OmniNameService.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/NamingIds.h"
 #include "tests/support/SystemExceptionRecord.h"
 
 namespace zembra::interop {
 namespace {
 
+using testing::kNamingContextId;
 using testing::raisedBy;
 using testing::sysExNo;
-
-const std::string kNamingContextId = "IDL:omg.org/CosNaming/NamingContext:1.0";
 
 // Our ORB on loopback, destroyed at the end, which drops its initial references and connections.
 class OurOrb {

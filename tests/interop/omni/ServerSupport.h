@@ -60,6 +60,16 @@ inline void waitForStop(const sigset_t& stopSignals, long seconds) {
     }
 }
 
+// Announces the server with "ready port=P key=K" for ref, serves until the stop, and ends the ORB.
+inline int serveUntilStopped(CORBA::ORB_ptr orb, CORBA::Object_ptr ref, const std::string& key,
+                             const sigset_t& stopSignals, long seconds) {
+    printLine("ready port=" + std::to_string(publishedPort(ref)) + " key=" + key);
+    waitForStop(stopSignals, seconds);
+    orb->shutdown(true);
+    orb->destroy();
+    return 0;
+}
+
 // Runs serve(stopSignals) with SIGTERM and SIGINT blocked before the ORB starts its threads, so
 // that they inherit the mask and only the wait for the stop takes the signals. A CORBA failure
 // is printed under the program's name and ends it with status 1.

@@ -20,9 +20,7 @@ namespace {
 
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
-using zembra::interop::printLine;
-using zembra::interop::publishedPort;
-using zembra::interop::waitForStop;
+using zembra::interop::serveUntilStopped;
 
 constexpr std::string_view kUsage =
     "echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--forward-to URL]\n"
@@ -157,12 +155,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
             return 1;
         }
     }
-    printLine("ready port=" + std::to_string(publishedPort(ref)) + " key=" + o.key);
-
-    waitForStop(stopSignals, o.seconds);
-    orb->shutdown(true);
-    orb->destroy();
-    return 0;
+    return serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace

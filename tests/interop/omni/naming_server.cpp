@@ -17,7 +17,6 @@ namespace {
 
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
-using zembra::interop::printLine;
 
 constexpr std::string_view kUsage = "naming_server [--giop 1.0|1.1|1.2] [--log-requests]";
 
@@ -117,12 +116,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
 
     PortableServer::POAManager_var manager = poa->the_POAManager();
     manager->activate();
-    printLine("ready port=" + std::to_string(zembra::interop::publishedPort(contextRef)) + " key=Context");
-
-    zembra::interop::waitForStop(stopSignals, 0);
-    orb->shutdown(true);
-    orb->destroy();
-    return 0;
+    return zembra::interop::serveUntilStopped(orb, contextRef, "Context", stopSignals, 0);
 }
 
 }  // namespace
