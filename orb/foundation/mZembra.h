@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide module: the error model and its stack, system and user exceptions, the log
-// writers, object-key escaping and repository ids, the ORB slot and unique ids, and (as the
-// library grows) the naming client. Its state lives in mZembra.cpp only.
+// writers, object-key escaping and repository ids, the ORB slot and unique ids, and the naming
+// client. Its state lives in mZembra.cpp only.
 
 #include <cstdint>
 #include <memory>
