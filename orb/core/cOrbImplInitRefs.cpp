@@ -124,7 +124,8 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::str2NmCtxRef(const std::string& sURL) {
 std::shared_ptr<cOrbObjRef> cOrbImpl::initNmCtxRef(const std::string& sURL) {
     try {
         // The addresses with their "/", the key INIT in place of NameService.
-        const std::string addresses = sURL.substr(kCorbaloc.size(), sURL.size() - kCorbaloc.size() - kNameService.size());
+        const size_t keyAt = sURL.size() - kNameService.size();
+        const std::string addresses = sURL.substr(kCorbaloc.size(), keyAt - kCorbaloc.size());
         const std::shared_ptr<cOrbObjRef> init = urlCorbaloc(addresses + std::string(kBootstrapKey));
         // Asked straight away, without a LocateRequest first.
         platform::deref(init).setRebindMode(1);
