@@ -177,9 +177,10 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
         int64_t limit = 0;
         if (e.oReqList) {
-            // Requests waiting for their further fragments keep the connection however long.
-            if (!e.oReqList->isOutgoing()) return true;
-            limit = lRelativeRoundtripTimeout_;
+            // A request waiting for its further fragments holds the connection for the idle
+            // limit only: a peer that sends a first fragment and falls silent must not keep a slot,
+            // and a shutdown, for ever.
+            limit = e.oReqList->isOutgoing() ? lRelativeRoundtripTimeout_ : lConnIdleTimeout_;
         } else {
             limit = e.oSocket->isOutgoing() ? lRelativeConnReuseTimeout_ : lConnIdleTimeout_;
         }

@@ -268,6 +268,8 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
 
 platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOrbRequest>& oReqOut) {
     cOrbRequest& req = platform::deref(oReqOut);
+    // Linked once: a request in the list twice would chain to itself.
+    connUnlink(lOCId, req);
     {
         ConnEntry& e = conn(lOCId);
         req.NextRequest(e.oReqList);
@@ -301,6 +303,8 @@ platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOr
                 performWork(kNestedPassMs);
                 if (!conn(lOCId).oReqList) return;
             }
+            // Whoever delivered the result has unlinked it, unless it was there before the wait.
+            connUnlink(lOCId, req);
         },
         [&] {
             // The error being handled is still the current one here.

@@ -236,7 +236,9 @@ TEST_F(ConnTable, TimeLimits) {
         {"across the wrap, 1 ms more", Side::Outgoing, Pending::None, 0xFFFFF000u, kReuseMs + 1, false},
         {"waiting for replies: the round-trip time", Side::Outgoing, Pending::Outgoing, 1000, kRoundtripMs, true},
         {"waiting for replies, 1 ms more", Side::Outgoing, Pending::Outgoing, 1000, kRoundtripMs + 1, false},
-        {"waiting for fragments: never", Side::Outgoing, Pending::Incoming, 1000, 2000000000, true},
+        {"waiting for fragments: the idle limit", Side::Accepted, Pending::Incoming, 1000, kIdleMs, true},
+        {"waiting for fragments, 1 ms more: a silent peer keeps no slot", Side::Accepted, Pending::Incoming, 1000,
+         kIdleMs + 1, false},
         {"accepted: the idle limit, not the reuse time", Side::Accepted, Pending::None, 1000, kIdleMs, true},
         {"accepted, 1 ms more", Side::Accepted, Pending::None, 1000, kIdleMs + 1, false},
     };

@@ -2,16 +2,14 @@
 // The omniORB echo server as a fixture: started on a free loopback port, ready once constructed,
 // stopped by its pid at the end of the test.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/interop/OmniTools.h"
-#include "tests/support/TempDir.h"
+#include "tests/interop/EchoServerProcess.h"
 
 namespace zembra::interop {
 
-class OmniEchoServer {
+class OmniEchoServer : public EchoServerProcess {
 public:
     struct Options {
         std::string giop = "1.2";  // the version it publishes and accepts
@@ -27,27 +25,12 @@ public:
     explicit OmniEchoServer(Options options);
     OmniEchoServer() : OmniEchoServer(Options{}) {}
 
-    uint16_t port() const { return ready_.port; }
-    const std::string& key() const { return ready_.key; }
-    const std::string& ior() const { return ior_; }
-    // corbaloc::<version>@127.0.0.1:<port>/<key>, in the server's own version by default.
-    std::string corbaloc() const { return corbaloc(options_.giop); }
-    std::string corbaloc(const std::string& version) const;
-
     // The requests that reached it since the last call, as "<operation> giop=<version>". The
     // server logs a request before it answers, so those that a finished client made are there.
     std::vector<std::string> takeRequests();
 
-    ChildProcess& process() { return process_; }
-
 private:
-    static std::vector<std::string> arguments(const Options& o, const std::string& iorFile);
-
-    Options options_;
-    testing::TempDir dir_;
-    ChildProcess process_;
-    testing::ReadyLine ready_;
-    std::string ior_;
+    static std::vector<std::string> arguments(const Options& o);
 };
 
 }  // namespace zembra::interop

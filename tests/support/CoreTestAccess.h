@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "orb/core/cOrbImpl.h"
@@ -71,6 +72,16 @@ struct CoreTestAccess {
     }
 
     // --- Requests ---
+
+    // An outgoing two-way request waiting for its result, as an invocation hands it to the reply
+    // wait.
+    static std::shared_ptr<cOrbRequest> outgoing(const std::shared_ptr<cOrbImpl>& orb, int32_t reqId,
+                                                 const std::string& operation = "op") {
+        auto r = std::make_shared<cOrbRequest>();
+        r->initOutRequest(orb, nullptr, operation, true, reqId, nullptr);
+        r->iResType_ = ResultType::kNoResult;
+        return r;
+    }
 
     // A request that is outgoing (waiting for its reply) or incoming (waiting for fragments).
     static std::shared_ptr<cOrbRequest> request(bool outgoing) {

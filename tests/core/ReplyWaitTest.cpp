@@ -1,0 +1,225 @@
+// The client's reply wait on an outgoing connection to a raw loopback peer: how each thing the
+// peer sends ends the wait, replies that arrive in another order, the round-trip limit, and a
+// callback whose nested pass delivers the reply while another request stays pending.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/platform/ErrorRecord.h"
+#include "orb/platform/TickClock.h"
+#include "orb/transport/GiopMessageType.h"
+#include "orb/transport/cOrbSocket.h"
+#include "orb/transport/cOrbStream.h"
+#include "tests/support/CoreTestAccess.h"
+#include "tests/support/ErrorCapture.h"
+#include "tests/support/GiopClient.h"
+#include "tests/support/RawSocket.h"
+#include "tests/support/ServingOrb.h"
+
+using namespace zembra;
+using namespace zembra::testing;
+
+namespace {
+
+using Access = CoreTestAccess;
+constexpr int16_t kGiop11 = cOrbStream::kGIOP_1_1;
+constexpr int16_t kGiop12 = cOrbStream::kGIOP_1_2;
+
+void sendOctets(const RawSocket& peer, const Octets& m) {
+    peer.send(std::string_view(reinterpret_cast<const char*>(m.data()), m.size()));
+}
+
+// A reply whose body is one long, the mark of the request it answers.
+Octets markedReply(int32_t reqId, int32_t mark) {
+    return replyMessage(kGiop12, reqId, 0, [&](cOrbStream& s) { s.writeLong(mark); });
+}
+
+// An ORB with one outgoing connection to a raw peer.
+struct ReplyWait {
+    ReplyWait() {
+        orb->RelativeRoundtripTimeout(60000);
+        id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
+        bool same = false;
+        bool autoOpen = true;
+        orb->ConnGet(same, id, autoOpen);
+        peer = listener.accept();
+    }
+    ~ReplyWait() {
+        // Requests left pending hold the ORB, which holds them.
+        for (int32_t i = 0; i < orb->connCount(); ++i) orb->ConnClose(i, ResultType::kConnLost);
+        platform::setTickSource({});
+    }
+
+    ConnEntry& entry() { return Access::entry(*orb, id); }
+    std::shared_ptr<cOrbRequest> request(int32_t reqId) { return Access::outgoing(orb, reqId); }
+    bool pending(const cOrbRequest& r) {
+        for (auto p = entry().oReqList; p; p = p->NextRequest())
+            if (p.get() == &r) return true;
+        return false;
+    }
+
+    ServingOrb serving{kGiop12, 4};
+    const std::shared_ptr<cOrbImpl>& orb = serving.orb;
+    RawSocket listener = RawSocket::listener();
+    RawSocket peer;
+    int32_t id = -1;
+};
+
+struct OutcomeCase {
+    const char* name;
+    std::function<void(ReplyWait&)> arrange;  // what happens before the wait
+    int16_t result;                           // the waiting request's
+    int16_t otherResult;                      // that of the other request pending on the connection
+    bool stillOpen;
+    const char* error;  // the Source and Description the wait raises, or null
+};
+
+TEST(ReplyWaitTest, EachEndOfTheWait) {
+    Octets badMagic = giopMessage(kGiop12, GiopMsg::Reply);
+    badMagic[0] = 'X';
+    const OutcomeCase cases[] = {
+        {"its reply", [](ReplyWait& t) { sendOctets(t.peer, markedReply(2, 1)); },
+         ResultType::kReply, ResultType::kNoResult, true, nullptr},
+        {"CloseConnection",
+         [](ReplyWait& t) {
+             sendOctets(t.peer, giopMessage(kGiop12, GiopMsg::CloseConnection));
+         },
+         ResultType::kCloseConnection, ResultType::kCloseConnection, false, nullptr},
+        {"MessageError",
+         [](ReplyWait& t) {
+             sendOctets(t.peer, giopMessage(kGiop12, GiopMsg::MessageError));
+         },
+         ResultType::kMessageError, ResultType::kMessageError, false, nullptr},
+        {"the peer closes", [](ReplyWait& t) { t.peer.close(); },
+         ResultType::kNothingReceived, ResultType::kNothingReceived, false, nullptr},
+        {"a GIOP 1.1 fragment",
+         [](ReplyWait& t) {
+             sendOctets(t.peer,
+                        giopMessage(kGiop11, GiopMsg::Fragment, [](cOrbStream& s) { s.writeUlong(2); }));
+         },
+         ResultType::kOldFragment, ResultType::kOldFragment, false, nullptr},
+        {"wrong magic", [badMagic](ReplyWait& t) { sendOctets(t.peer, badMagic); },
+         ResultType::kMsgErrorSent, ResultType::kMsgErrorSent, false,
+         "ConnReqWait:ConnRecvMsg:recvGIOP|CORBA System Exception: [IDL:omg.org/CORBA/MARSHAL:1.0] minor code "
+         "[1][NO], GIOP magic is wrong"},
+        {"closed before", [](ReplyWait& t) { t.orb->ConnClose(t.id, 1090); },
+         ResultType::kConnLost, ResultType::kConnLost, false, nullptr},
+        // A failed send closes the socket and leaves it in its entry.
+        {"socket closed by a failed send", [](ReplyWait& t) { t.entry().oSocket->closeSocket(); },
+         ResultType::kConnLost, ResultType::kConnLost, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyWait t;
+        auto other = t.request(8);
+        Access::linkPending(*t.orb, t.id, other);
+        c.arrange(t);
+        auto req = t.request(2);
+        const auto err = raisedBy([&] { t.orb->ConnReqWait(t.id, req); });
+        if (c.error) {
+            ASSERT_TRUE(err);
+            EXPECT_EQ(err->Source + "|" + err->Description, c.error);
+        } else {
+            EXPECT_FALSE(err) << err->Source << ": " << err->Description;
+        }
+        EXPECT_EQ(req->getResType(), c.result);
+        EXPECT_EQ(other->getResType(), c.otherResult);
+        EXPECT_FALSE(t.pending(*req));
+        EXPECT_EQ(t.entry().oSocket != nullptr, c.stillOpen);
+    }
+}
+
+struct OrderCase {
+    const char* name;
+    bool ownFirst;
+};
+
+// Two requests wait on one connection; whichever reply comes first, each reaches its own request.
+TEST(ReplyWaitTest, RepliesInEitherOrderReachTheirRequests) {
+    for (const OrderCase& c : {OrderCase{"own reply first", true}, OrderCase{"other reply first", false}}) {
+        SCOPED_TRACE(c.name);
+        ReplyWait t;
+        auto first = t.request(2);
+        auto second = t.request(4);
+        Access::linkPending(*t.orb, t.id, second);
+        if (c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
+        sendOctets(t.peer, markedReply(4, 40));
+        if (!c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
+        t.orb->ConnReqWait(t.id, first);
+        ASSERT_EQ(first->getResType(), ResultType::kReply);
+        EXPECT_EQ(second->getResType(), c.ownFirst ? ResultType::kNoResult : ResultType::kReply);
+        // The event loop reads what is left for the other waiter.
+        for (int i = 0; i < 100 && !second->isRes(); ++i) t.orb->performWork(10);
+        EXPECT_EQ(second->getResType(), ResultType::kReply);
+        EXPECT_EQ(readReply(t.orb, contents(*first->OutRes())).body->readLong(), 20);
+        EXPECT_EQ(readReply(t.orb, contents(*second->OutRes())).body->readLong(), 40);
+        EXPECT_EQ(t.entry().oReqList, nullptr);
+    }
+}
+
+// The limit counts from the last traffic; the test's clock moves on with every reading.
+TEST(ReplyWaitTest, SilentPeerTimesOut) {
+    ReplyWait t;
+    uint32_t clock = 5000;
+    t.orb->RelativeRoundtripTimeout(300);
+    bool same = false;
+    bool autoOpen = true;
+    platform::setTickSource([&] { return clock += 50; });
+    t.orb->ConnGet(same, t.id, autoOpen);  // hands the connection out now: the limit starts here
+    auto req = t.request(2);
+    const auto err = raisedBy([&] { t.orb->ConnReqWait(t.id, req); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Number, static_cast<int32_t>(0x80042226));
+    EXPECT_EQ(err->Source, "ConnReqWait");
+    EXPECT_EQ(err->Description,
+              "CORBA System Exception: [IDL:omg.org/CORBA/TIMEOUT:1.0] minor code [0][MAYBE], ReplyEndTime 300ms");
+    EXPECT_EQ(req->getResType(), ResultType::kReplyTimeout);
+    EXPECT_FALSE(t.pending(*req));
+    EXPECT_TRUE(t.entry().oSocket) << "the caller decides about the connection";
+    EXPECT_EQ(t.serving.logLines().back(),
+              "I CORBA System Exception: [IDL:omg.org/CORBA/TIMEOUT:1.0] minor code [0][MAYBE], ReplyEndTime 300ms");
+}
+
+// A callback: while the wait for one request runs its nested pass, that pass serves a client
+// whose servant waits on the same connection for a request of its own. The peer's replies reach
+// both; the outer wait ends at once, although a third request stays pending there.
+TEST(ReplyWaitTest, NestedPassDeliversTheReply) {
+    ReplyWait t;
+    t.orb->RelativeRoundtripTimeout(3000);
+    auto outer = t.request(2);
+    auto inner = t.request(4);
+    auto third = t.request(6);
+    Access::linkPending(*t.orb, t.id, third);
+    auto servant = t.serving.connected("k");
+    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
+        sendOctets(t.peer, markedReply(2, 20));
+        sendOctets(t.peer, markedReply(4, 40));
+        t.orb->ConnReqWait(t.id, inner);
+        out.writeLong(inner->getResType());
+        return 0;
+    };
+    GiopClient client(*t.orb);
+    client.send(requestMessage(t.orb, kGiop12, "k", "call", 10));
+
+    const auto err = raisedBy([&] { t.orb->ConnReqWait(t.id, outer); });
+    EXPECT_FALSE(err) << err->Source << ": " << err->Description;
+    EXPECT_EQ(outer->getResType(), ResultType::kReply);
+    EXPECT_EQ(readReply(t.orb, contents(*outer->OutRes())).body->readLong(), 20);
+    EXPECT_EQ(inner->getResType(), ResultType::kReply);
+    EXPECT_EQ(third->getResType(), ResultType::kNoResult);
+    EXPECT_TRUE(t.pending(*third));
+    const auto m = client.next();
+    ASSERT_TRUE(m);
+    const ReadReply r = readReply(t.orb, *m);
+    EXPECT_EQ(r.reqId, 10);
+    EXPECT_EQ(r.body->readLong(), ResultType::kReply);
+}
+
+}  // namespace
