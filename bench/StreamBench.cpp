@@ -1,5 +1,5 @@
 // Writing and reading 1 MiB of longs, doubles, short strings and one octet sequence through
-// cOrbStream. omniorb_cdr_bench runs the same workloads through omniORB's cdrMemoryStream.
+// cOrbStream, and a typical small request. omniorb_cdr_bench runs the same workloads through omniORB's cdrMemoryStream.
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +21,10 @@ constexpr int64_t kPresized = kPayload + 1024;
 
 // A new stream: of the default size (as a request gets it) for size 0, else of that size.
 std::shared_ptr<cOrbStream> newStream(int64_t size = 0) {
+    // One ORB for all, as in a process.
+    static const std::shared_ptr<testing::FakeOrb> orb = testing::makeFakeOrb();
     auto s = std::make_shared<cOrbStream>();
-    s->initStream(testing::makeFakeOrb(), cOrbStream::kGIOP_1_2, size == 0 ? 1024 : static_cast<int32_t>(size));
+    s->initStream(orb, cOrbStream::kGIOP_1_2, size == 0 ? 1024 : static_cast<int32_t>(size));
     return s;
 }
 
@@ -92,6 +94,69 @@ void BM_ReadOctetSeq(benchmark::State& state) {
     });
 }
 
+// --- A small request, written from a new stream of the default size and read back ---
+
+void writeRequest(cOrbStream& s) {
+    static const std::string operation = kOperation;
+    static const std::string symbol = kArgString;
+    s.writeGIOPHead();
+    s.writeUlong(kRequestId);
+    s.writeOctet(kResponseExpected);
+    for (int i = 0; i < 3; ++i) s.writeOctet(0);
+    s.writeShort(0);  // the target as an object key
+    s.writeSeqOctet(kObjectKey, sizeof kObjectKey);
+    s.writeString(operation);
+    s.writeUlong(1);
+    s.writeUlong(kCodeSetsContextId);
+    s.writeSeqOctet(kCodeSetsContext, sizeof kCodeSetsContext);
+    s.writeAlign(8);
+    s.writeLong(kArgLong);
+    s.writeString(symbol);
+    s.writeDouble(kArgDouble);
+    // Flags, type and size, as sending patches them.
+    int32_t end = s.getPos();
+    s.setPos(6);
+    s.writeOctet(0);
+    s.writeOctet(0);
+    s.writeUlong(end - 12);
+    s.setPos(end);
+}
+
+void BM_SmallRequestWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        auto s = newStream();
+        writeRequest(*s);
+        benchmark::DoNotOptimize(s->getPos());
+        s->destroy();
+    }
+}
+
+void BM_SmallRequestRead(benchmark::State& state) {
+    auto s = newStream();
+    writeRequest(*s);
+    std::vector<uint8_t> key;
+    std::vector<uint8_t> context;
+    for (auto _ : state) {
+        s->setPos(12);
+        int64_t sum = s->readUlong();
+        sum += s->readOctet();
+        s->readSkip(3);
+        sum += s->readShort();
+        sum += s->readSeqOctet(key);
+        sum += static_cast<int64_t>(s->readString().size());
+        for (int32_t n = s->readUlong(); n > 0; --n) {
+            sum += s->readUlong();
+            sum += s->readSeqOctet(context);
+        }
+        s->readAlign(8);
+        sum += s->readLong();
+        sum += static_cast<int64_t>(s->readString().size());
+        sum += static_cast<int64_t>(s->readDouble());
+        benchmark::DoNotOptimize(sum);
+    }
+    s->destroy();
+}
+
 BENCHMARK(BM_Write<fillLongs>)->Name("Zembra/WriteLongs")->Arg(0)->Arg(kPresized);
 BENCHMARK(BM_Write<fillDoubles>)->Name("Zembra/WriteDoubles")->Arg(0)->Arg(kPresized);
 BENCHMARK(BM_Write<fillStrings>)->Name("Zembra/WriteShortStrings")->Arg(0)->Arg(kPresized);
@@ -100,5 +165,7 @@ BENCHMARK(BM_ReadLongs)->Name("Zembra/ReadLongs");
 BENCHMARK(BM_ReadDoubles)->Name("Zembra/ReadDoubles");
 BENCHMARK(BM_ReadStrings)->Name("Zembra/ReadShortStrings");
 BENCHMARK(BM_ReadOctetSeq)->Name("Zembra/ReadOctetSeq");
+BENCHMARK(BM_SmallRequestWrite)->Name("Zembra/SmallRequestWrite");
+BENCHMARK(BM_SmallRequestRead)->Name("Zembra/SmallRequestRead");
 
 }  // namespace

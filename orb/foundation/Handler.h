@@ -13,8 +13,11 @@ namespace zembra {
 
 // Plain, with a detail: re-raise with the label, the detail appended to the description after
 // ", " (an empty detail appends nothing).
+// The plain forms are always inline: each instance serves one call site, and a primitive of the
+// stream must not become a call because its caller is large.
 template <class Body>
-decltype(auto) labeledDetail(std::string_view label, std::string_view detail, Body&& body) {
+[[gnu::always_inline]] inline decltype(auto) labeledDetail(std::string_view label, std::string_view detail,
+                                                           Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (...) {
@@ -25,7 +28,7 @@ decltype(auto) labeledDetail(std::string_view label, std::string_view detail, Bo
 
 // Plain: re-raise with the label.
 template <class Body>
-decltype(auto) labeled(std::string_view label, Body&& body) {
+[[gnu::always_inline]] inline decltype(auto) labeled(std::string_view label, Body&& body) {
     return labeledDetail(label, {}, std::forward<Body>(body));
 }
 

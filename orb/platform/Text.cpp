@@ -4,20 +4,6 @@
 
 namespace zembra::platform {
 
-bool isAscii(std::string_view s) {
-    // Eight octets at a time: every string the stream writes passes here.
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, s.data() + i, sizeof word);
-        if ((word & kHighBits) != 0) return false;
-    }
-    for (; i < s.size(); ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-    return true;
-}
-
 std::string latin1ToUtf8(std::string_view latin1) {
     if (isAscii(latin1)) return std::string(latin1);
     std::string out;

@@ -4,6 +4,7 @@
 // surrogate survives UTF-16 -> UTF-8 -> UTF-16 as its three-octet form.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,33 @@ std::string latin1ToUtf8(std::string_view latin1);
 std::string utf8ToLatin1(std::string_view utf8);
 // Appends the ISO 8859-1 form of utf8 to out.
 void appendLatin1(std::string& out, std::string_view utf8);
-// True when every octet is below 0x80, so both forms are the same octets.
-bool isAscii(std::string_view s);
+// True when every octet is below 0x80, so both forms are the same octets. Inline, in words that
+// may overlap at the end: every string the stream reads or writes passes here.
+inline bool isAscii(std::string_view s) {
+    const char* p = s.data();
+    const size_t n = s.size();
+    auto word = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if ((word(p + i) & kHighBits) != 0) return false;
+        return (word(p + n - 8) & kHighBits) == 0;
+    }
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&last, p + n - 4, sizeof last);
+        return ((first | last) & 0x80808080u) == 0;
+    }
+    if (n == 0) return true;
+    // One to three octets: the first, the middle and the last cover them.
+    return ((static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+             static_cast<unsigned char>(p[n - 1])) & 0x80) == 0;
+}
 
 // UTF-8 to UTF-16 units; an invalid octet becomes U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);

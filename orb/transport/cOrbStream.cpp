@@ -2,6 +2,7 @@
 
 #include "orb/transport/cOrbStream.h"
 
+#include <algorithm>
 #include <string>
 
 #include "orb/foundation/Handler.h"
@@ -12,13 +13,8 @@
 namespace zembra {
 namespace {
 
-// Room for this many open encapsulations is made at once.
-constexpr int32_t kEncapFramesAtStart = 5;
+// Room for this many more open encapsulations is made at once.
 constexpr int32_t kEncapFramesGrowth = 11;
-
-[[noreturn]] void raiseSeqLen(int32_t seqLen) {
-    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
-}
 
 [[noreturn]] void raiseEncapClose() { mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected EncapClose"); }
 
@@ -38,13 +34,17 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             if (oOrb_) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 1, CompletedNO);
             oOrb_ = std::move(Orb);
             iLogLevel_ = platform::deref(oOrb_).getLogLevel();
-            std::vector<uint8_t>(static_cast<size_t>(lSize < 1 ? 1 : lSize)).swap(buffer_);
+            buffer_.allocate(lSize < 1 ? 1 : lSize);
             lTCSC_ = TCS_C;
             lTCSW_ = TCS_W;
-            bufStart_ = bufEof_ = bufPos_ = 0;
+            // Nothing of an earlier buffer to settle: destroy left none.
+            bufStart_ = 0;
+            relPos_ = relEof_ = 0;
+            pastEnd_ = false;
             littleEndian_ = false;
+            rebase();
             encapDepth_ = 0;
-            encapStack_.assign(kEncapFramesAtStart, EncapFrame{});
+            encapRoom_ = kInlineFrames;
             iGIOPVersion_ = GIOPVersion;
             moreFragments_ = false;
             msgComplete_ = true;
@@ -58,8 +58,10 @@ void cOrbStream::destroy() {
     typeCodeTable_.reset();
     valueTable_.reset();
     repIdTable_.reset();
-    std::vector<uint8_t>().swap(buffer_);
-    std::vector<EncapFrame>().swap(encapStack_);
+    buffer_.release();
+    rebase();
+    encapRoom_ = 0;
+    std::vector<EncapFrame>().swap(encapMore_);
     oOrb_.reset();
     iLogLevel_ = 0;
 }
@@ -74,47 +76,74 @@ void cOrbStream::failRead(int64_t at) {
     raiseSubscript();
 }
 
-void cOrbStream::makeRoom(int64_t needEnd) {
+void cOrbStream::setPositions(int32_t start, int64_t pos, int64_t eof) {
+    settleDefined();
+    bufStart_ = start;
+    relPos_ = static_cast<std::ptrdiff_t>(pos - start);
+    relEof_ = static_cast<std::ptrdiff_t>(eof - start);
+    pastEnd_ = relPos_ > relEof_;
+    rebase();
+}
+
+bool cOrbStream::reach(std::ptrdiff_t end) {
+    int64_t to = bufStart_ + int64_t{end};
+    if (!buffer_.data() || to > buffer_.capacity()) return false;
+    settleDefined();
+    buffer_.define(to);
+    rebase();
+    return true;
+}
+
+void cOrbStream::makeRoom(std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
+    int64_t needEnd = bufStart_ + int64_t{end};
     if (needEnd > INT32_MAX) raiseOverflow();
     // Without a buffer (never initialised, or destroyed) there is nothing to grow.
-    if (buffer_.empty()) raiseSubscript();
-    auto capacity = static_cast<int64_t>(buffer_.size());
-    // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
-    int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
-    if (grown > INT32_MAX) grown = INT32_MAX;
-    if (grown < needEnd) grown = needEnd;
-    auto size = static_cast<size_t>(grown);
-    if (bufEof_ == 0) {
-        std::vector<uint8_t>(size).swap(buffer_);
-    } else {
-        buffer_.reserve(size);  // exactly this much, not the vector's own growth
-        buffer_.resize(size);
+    if (!buffer_.data()) raiseSubscript();
+    // What writes have passed counts first: growth keeps it.
+    settleDefined();
+    int64_t capacity = buffer_.capacity();
+    if (needEnd > capacity) {
+        // Doubling up to 64 KiB, then by half steps, keeps appending amortised constant.
+        int64_t grown = capacity < 128 ? 256 : capacity > 65536 ? capacity + capacity / 2 : capacity * 2;
+        if (grown > INT32_MAX) grown = INT32_MAX;
+        if (grown < needEnd) grown = needEnd;
+        buffer_.grow(grown, bufEof() != 0);
     }
-    bufEof_ = static_cast<int32_t>(needEnd);
+    if (fill == Fill::Written) buffer_.defineForWrite(bufStart_ + int64_t{at}, needEnd);
+    else buffer_.define(needEnd);
+    // Settled: the write that follows moves the position, and with it the data end, past it.
+    relEof_ = dataEnd();
+    pastEnd_ = false;
+    rebase();
+}
+
+void cOrbStream::zeroBetween(std::ptrdiff_t defined, std::ptrdiff_t at, std::ptrdiff_t end, Fill fill) {
+    if (at > defined) std::memset(base_ + defined, 0, static_cast<size_t>(at - defined));
+    std::ptrdiff_t from = std::max(at, defined);
+    if (fill == Fill::Partly && end > from) std::memset(base_ + from, 0, static_cast<size_t>(end - from));
 }
 
 void cOrbStream::writeEnsure(int32_t minSize) {
-    int64_t needEnd = int64_t{bufPos_} + minSize;
-    if (needEnd <= bufEof_) return;
-    if (needEnd > static_cast<int64_t>(buffer_.size())) makeRoom(needEnd);
-    else bufEof_ = static_cast<int32_t>(needEnd);
+    if (relPos_ + minSize <= dataEnd()) return;
+    // The octets are not written: past the defined ones they are zeroed.
+    reserveAligned<1>(minSize, Fill::Partly);
 }
 
 // --- Positions ---
 
 void cOrbStream::setPos(int32_t newBufPos) {
     labeled("setPos", [&] {
-        if (newBufPos < bufStart_ || newBufPos > bufEof_)
+        if (newBufPos < bufStart_ || newBufPos > bufEof())
             mZembra::raiseSys(SysEx::BAD_PARAM, 0, CompletedNO, "Invalid newBufPos: " + std::to_string(newBufPos));
-        bufPos_ = newBufPos;
+        bufPos(newBufPos);
     });
 }
 
 void cOrbStream::readSkip(int32_t skiplen) {
     labeled("readSkip", [&] {
-        if (skiplen < 0 || int64_t{bufPos_} + skiplen > bufEof_)
+        if (skiplen < 0 || relPos_ + skiplen > dataEnd())
             mZembra::raiseSys(SysEx::MARSHAL, 0, CompletedNO, "Unexpected skiplen: " + std::to_string(skiplen));
-        bufPos_ += skiplen;
+        readTo(relPos_ + skiplen);
     });
 }
 
@@ -125,7 +154,7 @@ void cOrbStream::readAlign(int32_t algnVal) {
 
 void cOrbStream::writeAlign(int32_t algnVal) {
     requirePositive(algnVal);
-    auto pad = static_cast<int32_t>(alignedPos(algnVal) - bufPos_);
+    auto pad = static_cast<int32_t>(alignedPos(algnVal) - bufPos());
     if (pad > 0) writeSkip(pad);
 }
 
@@ -134,52 +163,54 @@ void cOrbStream::writeSkip(int32_t skiplen) {
     if (skiplen < 0)
         mZembra::raiseSys(SysEx::BAD_PARAM, 0, CompletedNO, "Unexpected skiplen: " + std::to_string(skiplen));
     writeEnsure(skiplen);
-    bufPos_ += skiplen;
+    relPos_ += skiplen;
 }
 
 // --- Encapsulations ---
 
 cOrbStream::EncapFrame& cOrbStream::pushEncapFrame() {
-    if (encapDepth_ >= static_cast<int32_t>(encapStack_.size()))
-        encapStack_.resize(static_cast<size_t>(encapDepth_) + kEncapFramesGrowth);
-    return encapStack_[static_cast<size_t>(encapDepth_++)];
+    if (encapDepth_ >= encapRoom_) {
+        encapRoom_ = encapDepth_ + kEncapFramesGrowth;
+        encapMore_.resize(static_cast<size_t>(std::max(encapRoom_ - kInlineFrames, 0)));
+    }
+    return encapFrame(encapDepth_++);
 }
 
 cOrbStream::EncapFrame& cOrbStream::popEncapFrame() {
     if (encapDepth_ <= 0) raiseEncapClose();
     --encapDepth_;
-    if (encapDepth_ >= static_cast<int32_t>(encapStack_.size())) raiseSubscript();  // destroyed meanwhile
-    return encapStack_[static_cast<size_t>(encapDepth_)];
+    if (encapDepth_ >= encapRoom_) raiseSubscript();  // destroyed meanwhile
+    return encapFrame(encapDepth_);
 }
 
 void cOrbStream::readEncapOpen(int32_t seqLen) {
     labeled("readEncapOpen", [&] {
-        if (seqLen < 0 || int64_t{bufPos_} + seqLen > bufEof_)
+        if (seqLen < 0 || relPos_ + seqLen > dataEnd())
             mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqlen: " + std::to_string(seqLen));
-        pushEncapFrame() = EncapFrame{bufStart_, bufEof_, bufPos_ + seqLen, littleEndian_};
-        bufStart_ = bufPos_;
-        bufEof_ = bufPos_ + seqLen;
+        const int32_t pos = bufPos();
+        pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos + seqLen, littleEndian_};
+        setPositions(pos, pos, int64_t{pos} + seqLen);
         // An empty encapsulation has no byte-order octet; the octet behind it is not its own.
-        if (seqLen > 0) littleEndian_ = readBoolean();
+        if (seqLen > 0) byteOrder(readBoolean());
     });
 }
 
 void cOrbStream::readEncapClose() {
     labeled("readEncapClose", [&] {
         const EncapFrame frame = popEncapFrame();
-        bufEof_ = frame.lEof;
-        bufStart_ = frame.lStart;
-        littleEndian_ = frame.bLittleEndian;
-        bufPos_ = frame.lPos;  // what the reader left inside is passed over
+        // What the reader left inside is passed over.
+        setPositions(frame.lStart, frame.lPos, frame.lEof);
+        byteOrder(frame.bLittleEndian);
     });
 }
 
 void cOrbStream::writeEncapOpen(bool newLittleEndian) {
     labeled("writeEncapOpen", [&] {
         writeLong(0);  // the length, patched by writeEncapClose
-        pushEncapFrame() = EncapFrame{bufStart_, bufEof_, bufPos_, littleEndian_};
-        bufStart_ = bufEof_ = bufPos_;
-        littleEndian_ = newLittleEndian;
+        const int32_t pos = bufPos();
+        pushEncapFrame() = EncapFrame{bufStart_, bufEof(), pos, littleEndian_};
+        setPositions(pos, pos, pos);
+        byteOrder(newLittleEndian);
         writeBoolean(newLittleEndian);
     });
 }
@@ -187,10 +218,9 @@ void cOrbStream::writeEncapOpen(bool newLittleEndian) {
 void cOrbStream::writeEncapClose() {
     labeled("writeEncapClose", [&] {
         const EncapFrame frame = popEncapFrame();
-        int32_t length = bufEof_ - bufStart_;
-        bufStart_ = frame.lStart;
-        littleEndian_ = frame.bLittleEndian;
-        bufPos_ = frame.lPos - 4;
+        auto length = static_cast<int32_t>(dataEnd());
+        setPositions(frame.lStart, frame.lPos - 4, bufEof());
+        byteOrder(frame.bLittleEndian);
         writeLong(length);
         writeSkip(length);
     });
@@ -199,7 +229,7 @@ void cOrbStream::writeEncapClose() {
 // --- Octets ---
 
 void cOrbStream::checkReadLen(int32_t seqLen) const {
-    if (seqLen < 0 || int64_t{bufPos_} + seqLen > bufEof_) raiseSeqLen(seqLen);
+    if (seqLen < 0 || relPos_ + seqLen > dataEnd()) raiseSeqLen(seqLen);
 }
 
 void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
@@ -208,27 +238,21 @@ void cOrbStream::readBlock(std::span<uint8_t> seqArr, int32_t seqLen) {
     if (seqArr.size() < static_cast<size_t>(seqLen))
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
     std::memcpy(seqArr.data(), readable(seqLen), static_cast<size_t>(seqLen));
-    bufPos_ += seqLen;
+    readTo(relPos_ + seqLen);
 }
 
-void cOrbStream::writeBlock(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    if (seqLen < 0) raiseSeqLen(seqLen);
-    if (seqLen == 0) return;
-    // Checked before room is made, so a short array never grows the buffer.
-    if (seqArr.size() < static_cast<size_t>(seqLen))
-        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
-    int32_t at = reserveAligned<1>(seqLen);
-    std::memcpy(buffer_.data() + at, seqArr.data(), static_cast<size_t>(seqLen));
-    bufPos_ = at + seqLen;
+void cOrbStream::raiseSeqLen(int32_t seqLen) {
+    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(seqLen));
+}
+
+void cOrbStream::raiseArrayTooSmall(int32_t seqLen) {
+    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "seqArr too small, need: " + std::to_string(seqLen));
 }
 
 void cOrbStream::readOctets(std::span<uint8_t> seqArr, int32_t seqLen) {
     labeled("readOctets", [&] { readBlock(seqArr, seqLen); });
 }
 
-void cOrbStream::writeOctets(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    labeled("writeOctets", [&] { writeBlock(seqArr, seqLen); });
-}
 
 int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
     return labeled("readSeqOctet", [&] {
@@ -246,19 +270,13 @@ int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
     });
 }
 
-void cOrbStream::writeSeqOctet(std::span<const uint8_t> seqArr, int32_t seqLen) {
-    labeled("writeSeqOctet", [&] {
-        writeUlong(seqLen);
-        writeOctets(seqArr, seqLen);
-    });
-}
 
 int32_t cOrbStream::takeOctets(int32_t seqLen) {
     return labeled("readOctets", [&] {
         checkReadLen(seqLen);
         readable(seqLen);
-        int32_t from = bufPos_;
-        bufPos_ += seqLen;
+        int32_t from = bufPos();
+        readTo(relPos_ + seqLen);
         return from;
     });
 }
@@ -269,10 +287,10 @@ void cOrbStream::writeStream(const std::shared_ptr<cOrbStream>& oIn, int32_t seq
         cOrbStream& in = platform::deref(oIn);
         int32_t from = in.takeOctets(seqLen);
         labeled("writeOctets", [&] {
-            int32_t at = reserveAligned<1>(seqLen);
+            std::ptrdiff_t at = reserveAligned<1>(seqLen, Fill::Written);
             // One move, straight from the other buffer; oIn may be this stream.
-            std::memmove(buffer_.data() + at, in.buffer_.data() + from, static_cast<size_t>(seqLen));
-            bufPos_ = at + seqLen;
+            std::memmove(base_ + at, in.buffer_.data() + from, static_cast<size_t>(seqLen));
+            relPos_ = at + seqLen;
         });
     });
 }

@@ -28,7 +28,7 @@ constexpr int16_t kLogDumps = 0x40;
 constexpr int16_t kLogInfo = 4;
 // A body larger than the buffer is received into room that grows with what arrived: at least
 // this much at the first step, then doubling, never beyond the announced size.
-constexpr size_t kFirstBodyRoom = 65536;
+constexpr int64_t kFirstBodyRoom = 65536;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 [[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
@@ -82,13 +82,16 @@ private:
 
 void cOrbStream::writeGIOPHead() {
     labeled("writeGIOPHead", [&] {
-        int32_t at = reserveAligned<1>(kHeaderSize);
-        uint8_t* p = buffer_.data() + at;
+        // Flags, type and size are patched in place when the message is sent; until then they
+        // keep what the buffer holds, which in fresh space is zero (written here at once).
+        const bool fresh = relPos_ >= definedEnd();
+        std::ptrdiff_t at = reserveAligned<1>(kHeaderSize, fresh ? Fill::Written : Fill::Partly);
+        uint8_t* p = base_ + at;
         std::copy(kMagic.begin(), kMagic.end(), p);
         p[4] = static_cast<uint8_t>(iGIOPVersion_ / 256);
         p[5] = static_cast<uint8_t>(iGIOPVersion_ % 256);
-        // Flags, type and size are patched in place when the message is sent.
-        bufPos_ = at + kHeaderSize;
+        if (fresh) std::fill(p + 6, p + kHeaderSize, uint8_t{0});
+        relPos_ = at + kHeaderSize;
     });
 }
 
@@ -105,12 +108,12 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
                                                 (moreFragments_ ? kFlagMoreFragments : 0)));
             }
             writeOctet(msgType);
-            writeUlong(bufEof_ - kHeaderSize);
+            writeUlong(bufEof() - kHeaderSize);
             if (logsMessages(iLogLevel_)) {
                 oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
                 if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
             }
-            sock.sendBuffer(buffer_, bufEof_);
+            sock.sendBuffer(octets(), bufEof());
         },
         [&] {
             // A message that did not go out whole leaves the connection unusable.
@@ -142,41 +145,44 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         if (sock.recvCurrentLen() == 0) return kNothingReceived;
 
         MessageDeadline deadline(sock);
-        bufStart_ = bufEof_ = bufPos_ = 0;
+        setPositions(0, 0, 0);
         writeEnsure(kHeaderSize);
-        deadline.recv(buffer_, 0, kHeaderSize);
+        deadline.recv(octets(), 0, kHeaderSize);
 
-        if (!std::equal(kMagic.begin(), kMagic.end(), buffer_.begin())) raiseMarshal(1, "GIOP magic is wrong");
-        int32_t version = buffer_[4] * 256 + buffer_[5];
+        const uint8_t* head = buffer_.data();
+        if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");
+        int32_t version = head[4] * 256 + head[5];
         if (version == kGIOP_1_0) {
-            bufPos_ = 6;
-            littleEndian_ = readBoolean();
+            bufPos(6);
+            byteOrder(readBoolean());
             moreFragments_ = false;
         } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
-            littleEndian_ = (buffer_[6] & kFlagLittleEndian) != 0;
-            moreFragments_ = (buffer_[6] & kFlagMoreFragments) != 0;
+            byteOrder((head[6] & kFlagLittleEndian) != 0);
+            moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
         } else {
             raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
         }
         iGIOPVersion_ = static_cast<int16_t>(version);
         msgComplete_ = !moreFragments_;
-        auto msgType = static_cast<int16_t>(buffer_[7]);
-        bufPos_ = 8;
+        auto msgType = static_cast<int16_t>(head[7]);
+        bufPos(8);
         uint32_t bodySize = static_cast<uint32_t>(readUlong());
         refuseSize(bodySize);
 
+        // The body goes straight into the buffer, unzeroed: the octets count as written once they
+        // have arrived.
         const int64_t total = int64_t{kHeaderSize} + bodySize;
-        while (bufEof_ < total) {
-            if (static_cast<size_t>(bufEof_) == buffer_.size()) {
-                size_t room = std::min(static_cast<size_t>(total), std::max(buffer_.size() * 2, kFirstBodyRoom));
-                buffer_.reserve(room);
-                buffer_.resize(room);
-            }
-            auto piece = static_cast<int32_t>(std::min(static_cast<int64_t>(buffer_.size()), total) - bufEof_);
-            deadline.recv(buffer_, bufEof_, piece);
-            bufEof_ += piece;
+        while (bufEof() < total) {
+            const int32_t eof = bufEof();
+            if (eof == buffer_.capacity())
+                buffer_.grow(std::min(total, std::max(buffer_.capacity() * 2, kFirstBodyRoom)), true);
+            auto piece = static_cast<int32_t>(std::min(buffer_.capacity(), total) - eof);
+            deadline.recv(octets(), eof, piece);
+            buffer_.defineForWrite(eof, int64_t{eof} + piece);
+            rebase();
+            eofAt(eof + piece);
         }
-        bufPos_ = kHeaderSize;
+        bufPos(kHeaderSize);
         if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
         return msgType;
     });
@@ -190,11 +196,11 @@ bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>& oIn) {
         if (in.littleEndian_ != littleEndian_) raiseMarshal(0, "Byte order mismatch");
         int32_t n = in.Available();
         if (n > 0) {
-            refuseSize(int64_t{bufEof_} + n - kHeaderSize);
-            int32_t pos = bufPos_;
-            bufPos_ = bufEof_;
+            refuseSize(int64_t{bufEof()} + n - kHeaderSize);
+            int32_t pos = bufPos();
+            bufPos(bufEof());
             writeStream(oIn, n);
-            bufPos_ = pos;
+            bufPos(pos);
         }
         if (in.isComplete()) msgComplete_ = true;
         return msgComplete_;
@@ -207,21 +213,23 @@ void cOrbStream::sendToIOR(std::string& sIOR) {
     labeled("sendIOR", [&] {
         setPos(0);
         std::string text;
-        text.reserve(4 + 2 * static_cast<size_t>(bufEof_));
+        const int32_t eof = bufEof();
+        const uint8_t* octet = buffer_.data();
+        text.reserve(4 + 2 * static_cast<size_t>(eof));
         text = "IOR:";
-        for (int32_t i = 0; i < bufEof_; ++i) {
-            uint8_t v = buffer_[static_cast<size_t>(i)];
+        for (int32_t i = 0; i < eof; ++i) {
+            uint8_t v = octet[i];
             text += kHexDigits[v >> 4];
             text += kHexDigits[v & 0xF];
         }
         sIOR = std::move(text);
-        bufPos_ = bufEof_;
+        bufPos(eof);
     });
 }
 
 void cOrbStream::recvFromIOR(const std::string& sIOR) {
     labeled("recvIOR", [&] {
-        bufStart_ = bufEof_ = bufPos_ = 0;
+        setPositions(0, 0, 0);
         // Two digits an octet after the "IOR:"; an odd last digit is an octet of its own.
         const size_t digits = sIOR.size() > 4 ? sIOR.size() - 4 : 0;
         if ((digits + 1) / 2 > INT32_MAX) raiseOverflow();
@@ -234,19 +242,27 @@ void cOrbStream::recvFromIOR(const std::string& sIOR) {
             int value = at + 1 < sIOR.size() ? high * 16 + low : high;
             if (high < 0 || low < 0)
                 raiseMarshal(1, "Unexpected IOR digits: " + sIOR.substr(at, 2) + ", at " + std::to_string(at + 1));
-            buffer_[static_cast<size_t>(i)] = static_cast<uint8_t>(value);
+            base_[i] = static_cast<uint8_t>(value);
         }
-        bufPos_ = 0;
+        bufPos(0);
     });
 }
 
 // --- Hex dump ---
 
 void cOrbStream::dumpBuffer(const std::string& FileName) {
-    const size_t capacity = buffer_.size();
-    std::string text = mZembra::logTimeStamp() + " D Start, bufEof= " + std::to_string(bufEof_) + "\r\n";
+    const auto capacity = static_cast<size_t>(buffer_.capacity());
+    const auto eof = static_cast<size_t>(std::max(bufEof(), 0));
+    // The rows show whole groups past the data end, which read as zero where nothing was written.
+    if (buffer_.data()) {
+        settleDefined();
+        buffer_.define(static_cast<int64_t>(std::min(capacity, (eof + 15) / 16 * 16)));
+        rebase();
+    }
+    const uint8_t* octet = buffer_.data();
+    std::string text = mZembra::logTimeStamp() + " D Start, bufEof= " + std::to_string(bufEof()) + "\r\n";
     char offset[24];
-    for (size_t row = 0; row < static_cast<size_t>(bufEof_); row += 16) {
+    for (size_t row = 0; row < eof; row += 16) {
         std::snprintf(offset, sizeof offset, "%09zu", row);
         text += offset;
         std::string chars;
@@ -257,7 +273,7 @@ void cOrbStream::dumpBuffer(const std::string& FileName) {
                 continue;
             }
             for (size_t i = group; i < group + 4; ++i) {
-                uint8_t v = buffer_[i];
+                uint8_t v = octet[i];
                 text += kHexDigits[v >> 4];
                 text += kHexDigits[v & 0xF];
                 chars += v >= 32 && v <= 126 ? static_cast<char>(v) : '.';

@@ -40,7 +40,7 @@ bool cOrbStream::readBoolean() {
     return labeled("readBoolean", [&] {
         uint8_t v = readRaw<uint8_t>();
         if (v > 1)
-            raiseMarshal(1, "Unexpected value: " + std::to_string(v) + ", bufPos= " + std::to_string(bufPos_));
+            raiseMarshal(1, "Unexpected value: " + std::to_string(v) + ", bufPos= " + std::to_string(bufPos()));
         return v == 1;
     });
 }
@@ -60,7 +60,7 @@ platform::Variant cOrbStream::readLonglong() {
 }
 
 platform::Variant cOrbStream::readUlonglong() {
-    moveTo(alignedPos<8>());
+    moveTo(bufStart_ + alignUp<8>(relPos_));
     auto first = static_cast<uint32_t>(readLong());
     auto second = static_cast<uint32_t>(readLong());
     uint64_t high = littleEndian_ ? second : first;
@@ -76,7 +76,7 @@ void cOrbStream::writeLonglong(const platform::Variant& wVal) {
 void cOrbStream::writeUlonglong(const platform::Variant& wVal) { writeHalves(wVal.toWide()); }
 
 void cOrbStream::writeHalves(Wide value) {
-    bufPos_ = reserveAligned<8>(8);
+    relPos_ = reserveAligned<8>(8, Fill::Partly);
     Wide hi = value / k2To32;  // truncates toward zero
     Wide lo = value - k2To32 * hi;
     if (lo >= k2To32) {
@@ -100,10 +100,10 @@ void cOrbStream::writeHalves(Wide value) {
 
 std::shared_ptr<cOrblongdouble> cOrbStream::readLongdouble() {
     return labeled("readLongdouble", [&] {
-        moveTo(alignedPos<8>());
+        moveTo(bufStart_ + alignUp<8>(relPos_));
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         std::memcpy(bytes.data(), readable(bytes.size()), bytes.size());
-        bufPos_ += static_cast<int32_t>(bytes.size());
+        readTo(relPos_ + static_cast<std::ptrdiff_t>(bytes.size()));
         if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
         auto value = std::make_shared<cOrblongdouble>();
         value->setBytes(bytes);
@@ -116,9 +116,9 @@ void cOrbStream::writeLongdouble(const std::shared_ptr<cOrblongdouble>& wVal) {
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         platform::deref(wVal).getBytes(bytes);
         if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
-        int32_t at = reserveAligned<8>(bytes.size());
-        std::memcpy(buffer_.data() + at, bytes.data(), bytes.size());
-        bufPos_ = at + static_cast<int32_t>(bytes.size());
+        std::ptrdiff_t at = reserveAligned<8>(bytes.size(), Fill::Written);
+        std::memcpy(base_ + at, bytes.data(), bytes.size());
+        relPos_ = at + static_cast<std::ptrdiff_t>(bytes.size());
     });
 }
 
@@ -134,36 +134,39 @@ int16_t cOrbStream::readWchar() {
     int32_t mark = length >= 4 ? byteOrderMark(p, little) : 0;
     uint16_t unit = little ? static_cast<uint16_t>(p[mark] | p[mark + 1] << 8)
                            : static_cast<uint16_t>(p[mark] << 8 | p[mark + 1]);
-    bufPos_ += length;  // passes the second half of a surrogate pair too
+    readTo(relPos_ + length);  // passes the second half of a surrogate pair too
     return static_cast<int16_t>(unit);
 }
 
 void cOrbStream::writeWchar(int16_t wVal) {
     if (iGIOPVersion_ < kGIOP_1_2) return writeShort(wVal);
     auto unit = static_cast<uint16_t>(wVal);
-    int32_t at = reserveAligned<1>(3);
-    uint8_t* p = buffer_.data() + at;
+    std::ptrdiff_t at = reserveAligned<1>(3, Fill::Written);
+    uint8_t* p = base_ + at;
     p[0] = 2;
     p[1] = static_cast<uint8_t>(unit >> 8);
     p[2] = static_cast<uint8_t>(unit);
-    bufPos_ = at + 3;
+    relPos_ = at + 3;
 }
 
 // --- string: count with the terminating 0, the octets, the 0 ---
 
+[[gnu::always_inline]] inline void cOrbStream::writeNarrow(std::string_view body) {
+    if (body.size() >= INT32_MAX) raiseOverflow();
+    auto length = static_cast<int32_t>(body.size());
+    writeUlong(length + 1);
+    std::ptrdiff_t at = reserveAligned<1>(std::ptrdiff_t{length} + 1, Fill::Written);
+    uint8_t* p = base_ + at;
+    std::memcpy(p, body.data(), body.size());
+    p[length] = 0;
+    relPos_ = at + length + 1;
+}
+
 void cOrbStream::writeString(const std::string& wVal) {
     labeled("writeString", [&] {
-        std::string latin1;
-        std::string_view body = wVal;
-        if (lTCSC_ != kTcsUtf8 && !platform::isAscii(wVal)) body = latin1 = platform::utf8ToLatin1(wVal);
-        if (body.size() >= INT32_MAX) raiseOverflow();
-        auto length = static_cast<int32_t>(body.size());
-        writeUlong(length + 1);
-        int32_t at = reserveAligned<1>(length + 1);
-        uint8_t* p = buffer_.data() + at;
-        std::memcpy(p, body.data(), body.size());
-        p[length] = 0;
-        bufPos_ = at + length + 1;
+        // ASCII text is the same octets in either code set.
+        if (lTCSC_ == kTcsUtf8 || platform::isAscii(wVal)) writeNarrow(wVal);
+        else writeNarrow(platform::utf8ToLatin1(wVal));
     });
 }
 
@@ -182,7 +185,7 @@ std::string cOrbStream::readString(int32_t maxLen) {
                 raiseMarshal(0, "Out of bounds: " + std::to_string(characters) + " > " + std::to_string(maxLen));
         }
         std::string text = utf8 ? std::string(body) : platform::latin1ToUtf8(body);
-        bufPos_ += count;  // the last octet is passed over unchecked
+        readTo(relPos_ + count);  // the last octet is passed over unchecked
         return text;
     });
 }
@@ -203,13 +206,13 @@ platform::Variant cOrbStream::writeWString(const std::string& wVal) {
         writeUlong(static_cast<int32_t>(form == WideForm::Counted ? length + 1 : 2 * length));
         if (length > 0) {
             auto octets = static_cast<int32_t>(2 * length);
-            int32_t at = reserveAligned<1>(octets);
-            uint8_t* p = buffer_.data() + at;
+            std::ptrdiff_t at = reserveAligned<1>(octets, Fill::Written);
+            uint8_t* p = base_ + at;
             for (char16_t unit : units) {
                 *p++ = static_cast<uint8_t>(unit >> 8);
                 *p++ = static_cast<uint8_t>(unit);
             }
-            bufPos_ = at + octets;
+            relPos_ = at + octets;
         }
         if (form == WideForm::Counted) writeShort(0);
         return platform::Variant{};
@@ -238,7 +241,7 @@ std::string cOrbStream::readWString(int32_t maxLen) {
             c = little ? static_cast<char16_t>(unit[0] | unit[1] << 8) : static_cast<char16_t>(unit[0] << 8 | unit[1]);
             unit += 2;
         }
-        bufPos_ += size;
+        readTo(relPos_ + size);
         if (form == WideForm::Counted && readShort() != 0) raiseMarshal(0, "Terminating null character missing");
         return platform::utf16ToUtf8(text);
     });

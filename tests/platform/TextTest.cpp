@@ -46,7 +46,7 @@ TEST(Text, InvalidUtf8DecodesOctetByOctet) {
 
 TEST(Text, AsciiTestFindsAHighOctetAnywhere) {
     EXPECT_TRUE(isAscii(""));
-    for (size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (size_t length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 23u}) {
         std::string text(length, 'a');
         EXPECT_TRUE(isAscii(text)) << length;
         for (size_t at = 0; at < length; ++at) {
