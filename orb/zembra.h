@@ -2,6 +2,10 @@
 // Every public class of the library, for client programs.
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbObjRef.h"
+#include "orb/core/cOrbObject.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cOrbInvalidName.h"
 #include "orb/foundation/cOrbTypeCodeBadKind.h"

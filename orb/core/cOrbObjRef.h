@@ -5,8 +5,7 @@
 //
 // Sources by concern: cOrbObjRef.cpp (IOR, profiles, address lists), cOrbObjRefBinding.cpp
 // (binding, failover, LocateRequest probing), cOrbObjRefInvoke.cpp (sending, replies, forwards,
-// _is_a and _non_existent), cOrbObjRefHeaders.cpp (Request and LocateRequest headers),
-// cOrbObjRefPending.cpp (members still to be built).
+// _is_a and _non_existent), cOrbObjRefHeaders.cpp (Request and LocateRequest headers).
 
 #include <array>
 #include <cstdint>
@@ -114,12 +113,27 @@ private:
     // The reference the "Fw" getters ask: the forward reference when set, else this one.
     cOrbObjRef& fw() { return oObjRefFw_ ? *oObjRefFw_ : *this; }
 
+    // What a reissued request keeps of the one whose argument octets it copies: the offset
+    // modulo 8 its body starts at and the char code set its strings were written in.
+    struct BodyForm {
+        int32_t offsetMod8 = 0;
+        int32_t tcsc = 0;
+    };
+
     // --- Binding ---
     void bindProfileFw(bool OneWay);
     void bindProfile();
     // The connection of the selected profile; null for a target in this process.
     std::shared_ptr<cOrbSocket> getProfileConn(bool& bOpened, bool& bSameProcess);
     std::string getHostPort(int AdrIdx) const;
+    // Request, with the body placed for copied arguments when keep is given.
+    std::shared_ptr<cOrbRequest> makeRequest(const std::string& Operation, bool OneWay, const BodyForm* keep);
+    // The forward read from a reply takes the place of the previous one; a nil one is refused.
+    void adoptForward(const std::shared_ptr<cOrbObject>& forward);
+    void dropForward();
+    // Gives the connection claim up, closing the connection when no other reference holds it; a
+    // failure is logged under label.
+    void giveUpClaim(std::string_view label);
 
     // --- Invocation ---
     std::shared_ptr<cOrbSocket> sendReqst(const std::shared_ptr<cOrbRequest>& Request, uint8_t msgType,
@@ -127,9 +141,15 @@ private:
     void colocationMsg(const std::shared_ptr<cOrbRequest>& Request, uint8_t msgType);
     // True when the request has its result, false when it must be sent again.
     bool recvReply(const std::shared_ptr<cOrbRequest>& Request, bool bRetry);
+    // Sends, and unless awaitReply is false waits, resending once where recvReply asks for it.
+    // The socket used, null for a target in this process.
+    std::shared_ptr<cOrbSocket> sendAndWait(const std::shared_ptr<cOrbRequest>& Request, uint8_t msgType,
+                                            bool awaitReply);
+    // The request that carries `from`'s operation and argument octets to the forward reference.
+    std::shared_ptr<cOrbRequest> reissue(cOrbRequest& from);
 
     // --- Headers ---
-    void writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request);
+    void writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request, const BodyForm* keep = nullptr);
     void writeLocateReqstFw(cOrbStream& oOut, cOrbRequest& Request);
     void writeTargetAdrOfMe(cOrbStream& oOut);
     void writeReqstServiceContextFw(cOrbStream& oOut);
@@ -158,6 +178,9 @@ private:
     int16_t iFwCnt_ = 0;
     std::shared_ptr<cOrbObjRef> oObjRefFw_;
     int16_t iRebindMode_ = 0;
+    // The claimed connection was claimed or opened by a binding and has carried no message since:
+    // the first send on it counts as one on a connection opened for it.
+    bool bConnFresh_ = false;
 };
 
 }  // namespace zembra

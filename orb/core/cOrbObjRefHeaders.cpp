@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kHeaderRoom = 1024;
 constexpr std::array<uint8_t, 3> kReserved{};
+constexpr std::array<uint8_t, 7> kPrincipalPad{};
 
 // The char code set a request's strings are written in: UTF-8 to a server whose own char code set
 // it is, else ISO 8859-1, which every server converts from. Announcing another code set while
@@ -28,11 +29,13 @@ int32_t requestCharCodeSet(int32_t serverNative) {
 
 }  // namespace
 
-void cOrbObjRef::writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request) {
+void cOrbObjRef::writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request, const BodyForm* keep) {
     labeled("writeReqstHeadFw", [&] {
         cOrbObjRef& target = fw();
         const int16_t version = giop::requestVersion(target.IIOPVersion());
-        oOut.initStream(oOrb_, version, kHeaderRoom, requestCharCodeSet(target.SNCSC()), mZembra::getCNCSW());
+        // Copied strings keep the code set they were written in, and the context names it.
+        const int32_t tcsc = keep ? keep->tcsc : requestCharCodeSet(target.SNCSC());
+        oOut.initStream(oOrb_, version, kHeaderRoom, tcsc, mZembra::getCNCSW());
         oOut.writeGIOPHead();
         const giop::HeaderLayout& layout = giop::layoutOf(version);
         if (layout.contextsFirst) writeReqstServiceContextFw(oOut);
@@ -43,7 +46,18 @@ void cOrbObjRef::writeReqstHeadFw(cOrbStream& oOut, cOrbRequest& Request) {
         target.writeTargetAdrOfMe(oOut);
         oOut.writeString(Request.Operation());
         if (!layout.contextsFirst) writeReqstServiceContextFw(oOut);
-        if (layout.principal) oOut.writeUlong(0);  // empty
+        if (layout.principal) {
+            // Empty, or as long as it takes to start the body where copied arguments were
+            // aligned for: servers pass the principal over.
+            oOut.writeUlong(0);
+            const int32_t end = oOut.getPos();
+            const int32_t pad = keep ? ((keep->offsetMod8 - end) % 8 + 8) % 8 : 0;
+            if (pad > 0) {
+                oOut.setPos(end - 4);
+                oOut.writeUlong(pad);
+                oOut.writeOctets(kPrincipalPad, pad);
+            }
+        }
         if (layout.alignBody) oOut.writeAlign(8);
     });
 }

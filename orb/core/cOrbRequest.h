@@ -80,6 +80,12 @@ public:
     // The escaped object key of an incoming request.
     const std::string& objKey() const { return sObjKey_; }
 
+    // --- For the object reference ---
+
+    // The reply stream as handed over, null when none: a reissued request's result goes to the
+    // request the client invoked.
+    std::shared_ptr<cOrbStream> replyStream() const { return oOutRes_; }
+
 private:
     // Tests put requests into a state without the connection that would bring it.
     friend struct CoreTestAccess;

@@ -3,11 +3,13 @@
 // failure leaves it with the label put in front of the error's Source, or is written to the log
 // where one failing step must not stop the rest.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/OrbError.h"
 
 namespace zembra {
 
@@ -64,6 +66,20 @@ bool logAndGoOn(const std::string& logFile, std::string_view label, Body&& body)
     }
     mZembra::writeLogErr(logFile, label);
     return false;
+}
+
+// Try and decide: runs the body and hands back what it raised (also left as the current error), or
+// nothing when it completed. For procedures that go on to an alternative, or retry, by the
+// failure they see; platform::raise raises a kept record again.
+template <class Body>
+std::optional<platform::ErrorRecord> failureOf(Body&& body) {
+    try {
+        std::forward<Body>(body)();
+        return std::nullopt;
+    } catch (...) {
+        mZembra::adoptCaughtError();
+    }
+    return platform::currentError();
 }
 
 }  // namespace zembra

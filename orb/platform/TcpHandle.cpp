@@ -155,6 +155,16 @@ int32_t TcpHandle::sendAll(std::span<const uint8_t> data, int32_t timeoutMs) con
 
 SockResult<size_t> TcpHandle::recvSome(std::span<uint8_t> buf, int32_t waitMs) const {
     if (fd_ < 0) return {0, wsaNotSock};
+    if (waitMs >= 0 && !buf.empty()) {
+        // What has arrived already is taken without a wait: a message read in pieces costs one
+        // call a piece, not two.
+        for (;;) {
+            ssize_t n = ::recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT);
+            if (n >= 0) return {static_cast<size_t>(n), 0};
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            if (errno != EINTR) return {0, lastError()};
+        }
+    }
     if (waitMs >= 0) {
         auto ready = pollOne(fd_, POLLIN, Deadline(waitMs));
         if (!ready.ok()) return {0, ready.error};

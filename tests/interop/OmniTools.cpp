@@ -13,10 +13,22 @@ std::vector<std::string> takeRequestLines(ChildProcess& server) {
     return requests;
 }
 
-ChildProcess::Finished runEchoClient(const std::string& url, const std::vector<std::string>& options) {
+namespace {
+
+ChildProcess::Finished runClient(const char* program, const std::string& url, const std::vector<std::string>& options) {
     std::vector<std::string> args{url};
     args.insert(args.end(), options.begin(), options.end());
-    return ChildProcess::run(OmniPrograms::echoClient, args, kPeerTimeout);
+    return ChildProcess::run(program, args, kPeerTimeout);
+}
+
+}  // namespace
+
+ChildProcess::Finished runEchoClient(const std::string& url, const std::vector<std::string>& options) {
+    return runClient(OmniPrograms::echoClient, url, options);
+}
+
+ChildProcess::Finished runZembraEchoClient(const std::string& url, const std::vector<std::string>& options) {
+    return runClient(ZembraPrograms::echoClient, url, options);
 }
 
 std::string clientLine(const ChildProcess::Finished& run, std::string_view name) {

@@ -24,6 +24,12 @@ struct OmniPrograms {
     static constexpr const char* nameClient = ZEMBRA_OMNI_NAMECLT;
 };
 
+// Where the build put our own example programs, which the tests run against the peer's.
+struct ZembraPrograms {
+    static constexpr const char* echoServer = ZEMBRA_ECHO_SERVER;
+    static constexpr const char* echoClient = ZEMBRA_ECHO_CLIENT;
+};
+
 // Long enough for any one peer program on a loaded machine; a hang fails the test, not CI.
 constexpr milliseconds kPeerTimeout{30000};
 
@@ -33,6 +39,8 @@ std::vector<std::string> takeRequestLines(ChildProcess& server);
 
 // The omniORB echo client against url: its lines ("NAME: ok ..." and so on) and exit status.
 ChildProcess::Finished runEchoClient(const std::string& url, const std::vector<std::string>& options = {});
+// Our echo client against url, the same way: its lines take the same form.
+ChildProcess::Finished runZembraEchoClient(const std::string& url, const std::vector<std::string>& options = {});
 // The line that the client printed for one call, or "" when it printed none.
 std::string clientLine(const ChildProcess::Finished& run, std::string_view name);
 

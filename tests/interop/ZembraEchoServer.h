@@ -9,11 +9,6 @@
 
 namespace zembra::interop {
 
-// Where the build put our own example programs.
-struct ZembraPrograms {
-    static constexpr const char* echoServer = ZEMBRA_ECHO_SERVER;
-};
-
 class ZembraEchoServer : public EchoServerProcess {
 public:
     struct Options {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <ostream>
@@ -140,6 +141,32 @@ TEST(StreamGrowth, KeepsTheContent) {
     s->writeOctets(data, 4);
     s->writeLong(0x05060708);
     EXPECT_EQ(contents(*s), (Octets{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Large buffers are kept for later messages: a stream that grows into one sees zeros where it
+// wrote nothing, never the octets of the message that held it before.
+TEST(StreamGrowth, AKeptBufferShowsNothingOfItsEarlierMessage) {
+    constexpr int32_t kLarge = 300000;
+    const Octets earlier(kLarge, 0xAB);
+    for (bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "dropped");
+        {
+            auto before = newStream(258, 1024);
+            before->writeOctets(earlier, kLarge);
+            if (destroyed) before->destroy();
+        }
+        auto s = newStream(258, 1024);
+        s->writeOctet(1);
+        s->writeSkip(kLarge / 2);  // grows, writes nothing
+        s->writeLong(2);           // after three octets of padding
+        s->writeOctet(3);          // grows by half: fresh space behind the data
+        const Octets got = contents(*s);
+        ASSERT_EQ(got.size(), static_cast<size_t>(kLarge / 2 + 9));
+        EXPECT_EQ(std::count(got.begin(), got.end(), 0xAB), 0);
+        EXPECT_EQ(got.front(), 1);
+        EXPECT_EQ(got.back(), 3);
+        EXPECT_GT(capacityLeft(*s), 0) << "every octet of it zero";
+    }
 }
 
 TEST(StreamGrowth, PositionSumBeyond32BitsOverflows) {
