@@ -457,8 +457,12 @@ TEST_F(ClientInvocation, ASilentPeerTimesOut) {
     auto request = ref->Request("op", false);
     auto err = raisedBy([&] { request->invokeReqst(false); });
     ASSERT_TRUE(err);
-    EXPECT_EQ(*err, raisedAs(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime 300ms",
-                             "invokeReqst:recvReply:ConnReqWait"));
+    // Two clocks watch the silence: the wait's own, and the idle test of a nested pass, which may
+    // close the connection first on a slow machine; then the request's result tells.
+    const auto byWait = raisedAs(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime 300ms",
+                                 "invokeReqst:recvReply:ConnReqWait");
+    const auto byIdleTest = raisedAs(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime", "invokeReqst");
+    EXPECT_TRUE(*err == byWait || *err == byIdleTest) << err->Source << ": " << err->Description;
     EXPECT_EQ(request->getResType(), ResultType::kReplyTimeout);
     request->delete_();
 }
