@@ -221,8 +221,13 @@ private:
     std::shared_ptr<cOrbObjRef> urlIas_ejb(const std::string& sText);
 
     // --- Initial references ---
-    std::shared_ptr<cOrbObject> findInitRef(const std::string& id);
+    // The entry under id: a cCBStringValue holding URL text, or a registered cOrbObject; null
+    // when there is none.
+    std::shared_ptr<platform::AutomationObject> findInitRef(const std::string& id);
     std::shared_ptr<cOrbObjRef> str2NmCtxRef(const std::string& sURL);
+    // The naming bootstrap's second try: the root context that the object "INIT" at the
+    // addresses of a corbaloc ".../NameService" URL answers, narrowed.
+    std::shared_ptr<cOrbObjRef> initNmCtxRef(const std::string& sURL);
 
     // --- Fields ---
 
@@ -231,6 +236,7 @@ private:
     std::string sDefaultInitRef_;
     platform::Collection<platform::Variant> colInitRefs_;
     platform::Collection<std::string> colInitRefIds_;
+    int32_t lRirDepth_ = 0;  // rir: references being resolved, one inside the other
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbTypeCode>>> colTypeCodes_;
     int32_t lWorkDepth_ = 0;
     int32_t lRelativeConnReuseTimeout_ = 0;

@@ -8,12 +8,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-// --- Initial references ---
-void cOrbImpl::registerInitialReference(const std::string&, const std::shared_ptr<cOrbObject>&) { notYet(); }
-std::shared_ptr<c_StringSeq> cOrbImpl::listInitialServices() { notYet(); }
-std::shared_ptr<cOrbObject> cOrbImpl::resolveInitialReferences(const std::string&) { notYet(); }
-std::shared_ptr<cOrbObjRef> cOrbImpl::str2NmCtxRef(const std::string&) { notYet(); }
-
 // --- TypeCode factory ---
 std::shared_ptr<cOrbTypeCode> cOrbImpl::createPrimitiveTc(int32_t) { notYet(); }
 std::shared_ptr<cOrbTypeCode> cOrbImpl::createStructTc(const std::string&, const std::string&,

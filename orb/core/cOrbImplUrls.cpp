@@ -33,6 +33,9 @@ constexpr char kCorbalocPort[] = "2809";
 constexpr char kHttpPort[] = "80";
 constexpr size_t kMaxUrlText = size_t{1} << 20;
 constexpr std::string_view kNameService = "NameService";
+// rir: references resolved one inside the other: more cannot come from a table of ids that is
+// not looping back on itself.
+constexpr int32_t kMaxRirNesting = 8;
 // The start of an EJB object key: the characters P, M, C and a zero octet.
 constexpr uint8_t kEjbMagic[] = {0x50, 0x4D, 0x43, 0x00};
 
@@ -82,6 +85,25 @@ std::shared_ptr<cOrbObjRef> asObjRef(const std::shared_ptr<cOrbObject>& obj) {
     if (obj && !ref) platform::raisePlatform(platform::errTypeMismatch);
     return ref;
 }
+
+// Counts a rir: reference in for the time it is resolved. A rir: reference can lead back to
+// itself (an ORBDefaultInitRef of "corbaloc:rir:", an entry X of "corbaloc:rir:/X"), which would
+// recurse without end.
+class RirNesting {
+public:
+    RirNesting(int32_t& depth, const std::string& id) : depth_(depth) {
+        if (depth_ >= kMaxRirNesting)
+            raiseBadParam(0, "Initial reference " + id + " nests rir: references deeper than " +
+                                 std::to_string(kMaxRirNesting));
+        ++depth_;
+    }
+    ~RirNesting() { --depth_; }
+    RirNesting(const RirNesting&) = delete;
+    RirNesting& operator=(const RirNesting&) = delete;
+
+private:
+    int32_t& depth_;
+};
 
 // A blank or a control character in the host or path of an http:// URL would end a line of the
 // request early and add lines of the caller's making to it.
@@ -245,7 +267,10 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlCorbaloc(const std::string& sText) {
         if (list.empty()) raiseBadParam(8, "Missing an address in " + url);
         if (list.find(':') == npos)
             raiseBadParam(9, "Missing a protocol identifier in address '" + list + "' of " + url);
-        if (list == "rir:") return asObjRef(resolveInitialReferences(key));
+        if (list == "rir:") {
+            const RirNesting nesting(lRirDepth_, key);
+            return asObjRef(resolveInitialReferences(key));
+        }
         return refOfAddressList(selfAs<cOrbImpl>(), list + "/" + key);
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide module: the error model and its stack, system and user exceptions, the log
-// writers, object-key escaping and repository ids, the ORB slot and unique ids, and (as the
-// library grows) the naming client. Its state lives in mZembra.cpp only.
+// writers, object-key escaping and repository ids, the ORB slot and unique ids, and the naming
+// client. Its state lives in mZembra.cpp only.
 
 #include <cstdint>
 #include <memory>
@@ -138,11 +138,53 @@ std::string logTimeStamp();
 // n in decimal, with a "0" in front when n is 9 or less.
 std::string twoDigits(int16_t n);
 
-// --- Naming client (built with the core: it sends requests) ---
+// --- Naming client ---
+// A stringified CosNaming name: components separated by "/", each an id and, after its first ".",
+// a kind. A backslash escapes the character after it, so that "/", "." and the backslash can
+// stand in ids and kinds.
 
+// One component of a name, escapes removed.
+struct NameComponent {
+    std::string id;
+    std::string kind;
+    friend bool operator==(const NameComponent&, const NameComponent&) = default;
+};
+// A name read from the wire holds at most this many components.
+inline constexpr int32_t kMaxNameComponents = 10000;
+
+// A backslash before every ".", "/" and backslash.
+std::string nameEscape(std::string_view text);
+// Every escaping backslash removed: the character after one is taken as it is; a backslash at
+// the end is dropped.
+std::string nameUnescape(std::string_view text);
+// The components of a stringified name. The text is scanned from the start, a backslash taking
+// the character after it along, so that only an unescaped "/" separates and an unescaped "."
+// starts the kind. The empty text is one component with empty id and kind.
+std::vector<NameComponent> nameComponents(std::string_view sName);
+// The stringified form: escaped ids, "." and the escaped kind where there is one, "/" between
+// components. No components give the empty text.
+std::string nameText(std::span<const NameComponent> components);
+
+// Built with the transport (they read and write streams):
+// A stringified name written as a CosNaming Name: the count, then each id and kind.
+void nameServiceNameWrite(cOrbStream& oOut, const std::string& sName);
+// The stringified form of a Name read from the stream; a count below 0 or above
+// kMaxNameComponents is MARSHAL minor 1.
+std::string nameServiceNameRead(cOrbStream& oIn);
+// The members of a NamingContext exception (after its id), read into the exception's text.
+std::string nameServiceExNotFoundRead(cOrbStream& oIn);
+std::string nameServiceExInvalidNameRead(cOrbStream& oIn);
+
+// Built with the core (they read references or send requests):
+std::string nameServiceExCannotProceedRead(cOrbStream& oIn);
+// Reads a user exception raised by a NamingContext (its id, then its members) and raises it: the
+// three of "resolve" as BAD_PARAM minor 10 with their text, any other id as UNKNOWN minor 1.
+[[noreturn]] void readRaiseNamingException(cOrbStream& oIn);
 // The object bound to the stringified name sName in the naming context, by its "resolve".
 std::shared_ptr<cOrbObject> nameContextResolveName(const std::shared_ptr<cOrbObjRef>& oNamingContext,
                                                    const std::string& sName);
+// The root context that a bootstrap object (object key "INIT") answers to "get" "NameService".
+std::shared_ptr<cOrbObject> sunInitGetNameService(const std::shared_ptr<cOrbObjRef>& oInit);
 
 // --- Object keys and repository ids ---
 

@@ -36,6 +36,10 @@ public:
     void insertIntoAny(const std::shared_ptr<cOrbAny>& oAny);
 
 private:
+    // Slot index of the storage; subscript error 9 outside it, whatever the length.
+    std::string& slot(int32_t index);
+    const std::string& slot(int32_t index) const;
+
     int32_t Length_ = 0;
     int32_t Boundary_ = 0;
     std::vector<std::string> seqArr_;  // capacity at least Length_

@@ -9,11 +9,6 @@ namespace {
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 }  // namespace
 
-int32_t c_StringSeq::Length() const { notYet(); }
-void c_StringSeq::Length(int32_t) { notYet(); }
-int32_t c_StringSeq::Boundary() const { notYet(); }
-std::string c_StringSeq::Item(int32_t) const { notYet(); }
-void c_StringSeq::Item(int32_t, const std::string&) { notYet(); }
 int32_t c_StringSeq::getItems(std::vector<std::string>&) const { notYet(); }
 void c_StringSeq::setItems(const std::vector<std::string>&, int32_t) { notYet(); }
 void c_StringSeq::initByRead(cOrbStream&, int32_t) { notYet(); }

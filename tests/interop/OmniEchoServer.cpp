@@ -14,13 +14,6 @@ std::vector<std::string> OmniEchoServer::arguments(const Options& o) {
 OmniEchoServer::OmniEchoServer(Options options)
     : EchoServerProcess(OmniPrograms::echoServer, arguments(options), options.giop) {}
 
-std::vector<std::string> OmniEchoServer::takeRequests() {
-    constexpr std::string_view kRequest = "request op=";
-    std::vector<std::string> requests;
-    while (auto line = process().readLine(milliseconds(100))) {
-        if (line->starts_with(kRequest)) requests.push_back(line->substr(kRequest.size()));
-    }
-    return requests;
-}
+std::vector<std::string> OmniEchoServer::takeRequests() { return takeRequestLines(process()); }
 
 }  // namespace zembra::interop

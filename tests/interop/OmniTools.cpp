@@ -4,6 +4,15 @@
 
 namespace zembra::interop {
 
+std::vector<std::string> takeRequestLines(ChildProcess& server) {
+    constexpr std::string_view kRequest = "request op=";
+    std::vector<std::string> requests;
+    while (auto line = server.readLine(milliseconds(100))) {
+        if (line->starts_with(kRequest)) requests.push_back(line->substr(kRequest.size()));
+    }
+    return requests;
+}
+
 namespace {
 
 ChildProcess::Finished runClient(const char* program, const std::string& url, const std::vector<std::string>& options) {

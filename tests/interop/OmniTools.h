@@ -18,6 +18,7 @@ using testing::milliseconds;
 struct OmniPrograms {
     static constexpr const char* echoServer = ZEMBRA_OMNI_ECHO_SERVER;
     static constexpr const char* echoClient = ZEMBRA_OMNI_ECHO_CLIENT;
+    static constexpr const char* namingServer = ZEMBRA_OMNI_NAMING_SERVER;
     static constexpr const char* catior = ZEMBRA_OMNI_CATIOR;
     static constexpr const char* nameServer = ZEMBRA_OMNI_NAMES;
     static constexpr const char* nameClient = ZEMBRA_OMNI_NAMECLT;
@@ -31,6 +32,10 @@ struct ZembraPrograms {
 
 // Long enough for any one peer program on a loaded machine; a hang fails the test, not CI.
 constexpr milliseconds kPeerTimeout{30000};
+
+// The requests that a test server started with --log-requests reports since the last call, as
+// "<operation> giop=<version>". A server logs a request before it answers it.
+std::vector<std::string> takeRequestLines(ChildProcess& server);
 
 // The omniORB echo client against url: its lines ("NAME: ok ..." and so on) and exit status.
 ChildProcess::Finished runEchoClient(const std::string& url, const std::vector<std::string>& options = {});

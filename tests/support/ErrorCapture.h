@@ -5,8 +5,19 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "orb/platform/OrbError.h"
+
+namespace zembra::platform {
+
+// Failed expectations show the record's fields, not its bytes.
+inline void PrintTo(const ErrorRecord& e, std::ostream* os) {
+    *os << "{0x" << std::hex << static_cast<uint32_t>(e.Number) << std::dec << ", \"" << e.Source << "\", \""
+        << e.Description << "\"}";
+}
+
+}  // namespace zembra::platform
 
 namespace zembra::testing {
 

@@ -73,6 +73,17 @@ inline Octets bigEndianLong(uint32_t v) {
             static_cast<uint8_t>(v)};
 }
 
+// A count and CDR strings as a big-endian stream holds them from an offset divisible by 4: each
+// length aligned to 4, then the characters and a zero octet.
+inline Octets countedStrings(uint32_t count, std::initializer_list<std::string> strings) {
+    Octets out = bigEndianLong(count);
+    for (const std::string& s : strings) {
+        out.resize((out.size() + 3) / 4 * 4, 0);
+        out = cat({out, bigEndianLong(static_cast<uint32_t>(s.size() + 1)), Octets(s.begin(), s.end()), {0}});
+    }
+    return out;
+}
+
 // The record a system exception with completion NO has after passing the handlers in source.
 inline platform::ErrorRecord systemError(SysEx ex, int32_t minor, const std::string& detail,
                                          const std::string& source) {

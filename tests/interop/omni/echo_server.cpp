@@ -2,30 +2,25 @@
 // peer benchmarks talk to. Once it serves it prints "ready port=P key=K" and runs until SIGTERM,
 // SIGINT or the end of --seconds.
 
-#include <signal.h>
-
 #include <omniORB4/CORBA.h>
-#include <omniORB4/internal/giopStrand.h>
-#include <omniORB4/internal/giopStream.h>
-#include <omniORB4/internal/GIOP_S.h>
-#include <omniORB4/omniInterceptors.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <string>
 
 #include "Echo.hh"
 #include "tests/interop/omni/CommandLine.h"
 #include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/ServerSupport.h"
 
 namespace {
 
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
+using zembra::interop::serveUntilStopped;
 
 constexpr std::string_view kUsage =
     "echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--forward-to URL]\n"
@@ -62,21 +57,6 @@ Options parse(int argc, char** argv) {
     if (o.key.empty()) cl.fail("--key must not be empty");
     if (o.forwardPerm && o.forwardTo.empty()) cl.fail("--forward-perm needs --forward-to");
     return o;
-}
-
-// Lines on stdout come from several ORB threads.
-void printLine(const std::string& line) {
-    static std::mutex m;
-    std::lock_guard lock(m);
-    std::cout << line << std::endl;
-}
-
-// --log-requests: one line per request received, with the GIOP version it came in.
-CORBA::Boolean logRequest(omni::omniInterceptors::serverReceiveRequest_T::info_T& info) {
-    GIOP::Version v = info.giop_s.version();
-    printLine("request op=" + std::string(info.operation()) + " giop=" + std::to_string(v.major) + "." +
-              std::to_string(v.minor));
-    return true;
 }
 
 class EchoServant : public POA_Demo::Echo {
@@ -130,33 +110,6 @@ private:
     bool permanent_;
 };
 
-// The port that the reference publishes: the one the endpoint really got.
-CORBA::UShort publishedPort(CORBA::Object_ptr ref) {
-    omniIOR* ior = ref->_PR_getobj()->_getIOR();
-    CORBA::UShort port = 0;
-    for (CORBA::ULong i = 0; i < ior->iopProfiles().length() && port == 0; ++i) {
-        if (ior->iopProfiles()[i].tag != IOP::TAG_INTERNET_IOP) continue;
-        IIOP::ProfileBody body;
-        IIOP::unmarshalProfile(ior->iopProfiles()[i], body);
-        port = body.address.port;
-    }
-    ior->release();
-    return port;
-}
-
-// Waits for SIGTERM or SIGINT (blocked in every thread), or for the end of the given seconds.
-void waitForStop(const sigset_t& stopSignals, long seconds) {
-    if (seconds == 0) {
-        int sig = 0;
-        while (sigwait(&stopSignals, &sig) != 0) {
-        }
-        return;
-    }
-    timespec left{seconds, 0};
-    while (sigtimedwait(&stopSignals, nullptr, &left) < 0 && errno == EINTR) {
-    }
-}
-
 int serve(const Options& o, const sigset_t& stopSignals) {
     OrbArgs args("echo_server");
     args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
@@ -170,7 +123,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
         args.add("-ORBinConScanPeriod", std::to_string((o.closeIdleMs + 999) / 1000));
     }
     CORBA::ORB_var orb = args.initOrb();
-    if (o.logRequests) omniORB::getInterceptors()->serverReceiveRequest.add(&logRequest);
+    if (o.logRequests) zembra::interop::logRequests();
 
     CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
     PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
@@ -202,32 +155,13 @@ int serve(const Options& o, const sigset_t& stopSignals) {
             return 1;
         }
     }
-    printLine("ready port=" + std::to_string(publishedPort(ref)) + " key=" + o.key);
-
-    waitForStop(stopSignals, o.seconds);
-    orb->shutdown(true);
-    orb->destroy();
-    return 0;
+    return serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
-    // Blocked before the ORB starts its threads, so that they inherit the mask and only the main
-    // thread's wait takes the signals.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    try {
-        return serve(o, stopSignals);
-    } catch (const CORBA::Exception& e) {
-        std::cerr << "echo_server: " << e._name() << "\n";
-    } catch (const omniORB::fatalException& e) {
-        std::cerr << "echo_server: " << e.errmsg() << "\n";
-    }
-    return 1;
+    return zembra::interop::serverMain("echo_server",
+                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
 }

@@ -1,0 +1,94 @@
+#pragma once
+// What the omniORB test servers share: their output lines, the request log, the port their
+// references publish, and a main that runs until SIGTERM, SIGINT or the end of its seconds.
+
+#include <signal.h>
+
+#include <omniORB4/CORBA.h>
+#include <omniORB4/internal/giopStrand.h>
+#include <omniORB4/internal/giopStream.h>
+#include <omniORB4/internal/GIOP_S.h>
+#include <omniORB4/omniInterceptors.h>
+
+#include <cerrno>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace zembra::interop {
+
+// Lines on stdout come from several ORB threads.
+inline void printLine(const std::string& line) {
+    static std::mutex m;
+    std::lock_guard lock(m);
+    std::cout << line << std::endl;
+}
+
+// One line per request received, with the GIOP version it came in: "request op=O giop=V".
+inline CORBA::Boolean logRequest(omni::omniInterceptors::serverReceiveRequest_T::info_T& info) {
+    GIOP::Version v = info.giop_s.version();
+    printLine("request op=" + std::string(info.operation()) + " giop=" + std::to_string(v.major) + "." +
+              std::to_string(v.minor));
+    return true;
+}
+inline void logRequests() { omniORB::getInterceptors()->serverReceiveRequest.add(&logRequest); }
+
+// The port that the reference publishes: the one the endpoint really got.
+inline CORBA::UShort publishedPort(CORBA::Object_ptr ref) {
+    omniIOR* ior = ref->_PR_getobj()->_getIOR();
+    CORBA::UShort port = 0;
+    for (CORBA::ULong i = 0; i < ior->iopProfiles().length() && port == 0; ++i) {
+        if (ior->iopProfiles()[i].tag != IOP::TAG_INTERNET_IOP) continue;
+        IIOP::ProfileBody body;
+        IIOP::unmarshalProfile(ior->iopProfiles()[i], body);
+        port = body.address.port;
+    }
+    ior->release();
+    return port;
+}
+
+// Waits for SIGTERM or SIGINT (blocked in every thread), or for the end of the given seconds.
+inline void waitForStop(const sigset_t& stopSignals, long seconds) {
+    if (seconds == 0) {
+        int sig = 0;
+        while (sigwait(&stopSignals, &sig) != 0) {
+        }
+        return;
+    }
+    timespec left{seconds, 0};
+    while (sigtimedwait(&stopSignals, nullptr, &left) < 0 && errno == EINTR) {
+    }
+}
+
+// Announces the server with "ready port=P key=K" for ref, serves until the stop, and ends the ORB.
+inline int serveUntilStopped(CORBA::ORB_ptr orb, CORBA::Object_ptr ref, const std::string& key,
+                             const sigset_t& stopSignals, long seconds) {
+    printLine("ready port=" + std::to_string(publishedPort(ref)) + " key=" + key);
+    waitForStop(stopSignals, seconds);
+    orb->shutdown(true);
+    orb->destroy();
+    return 0;
+}
+
+// Runs serve(stopSignals) with SIGTERM and SIGINT blocked before the ORB starts its threads, so
+// that they inherit the mask and only the wait for the stop takes the signals. A CORBA failure
+// is printed under the program's name and ends it with status 1.
+template <class Serve>
+int serverMain(const char* program, Serve&& serve) {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        return serve(stopSignals);
+    } catch (const CORBA::Exception& e) {
+        std::cerr << program << ": " << e._name() << "\n";
+    } catch (const omniORB::fatalException& e) {
+        std::cerr << program << ": " << e.errmsg() << "\n";
+    }
+    return 1;
+}
+
+}  // namespace zembra::interop
