@@ -163,10 +163,19 @@ void cOrbSocket::sendString(const std::string& str) {
     });
 }
 
+namespace {
+
+// The receives' bounds: bufLen octets from bufOff must lie in the buffer.
+void checkReceiveRange(std::span<const uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
+    if (static_cast<int64_t>(buffer.size()) < int64_t{bufOff} + bufLen) raiseOrbErr(1, "buffer to small", {});
+    if (bufOff < 0) platform::raisePlatform(platform::errSubscript);
+}
+
+}  // namespace
+
 void cOrbSocket::recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
     labeled("recvBuffer", [&] {
-        if (static_cast<int64_t>(buffer.size()) < int64_t{bufOff} + bufLen) raiseOrbErr(1, "buffer to small", {});
-        if (bufOff < 0) platform::raisePlatform(platform::errSubscript);
+        checkReceiveRange(buffer, bufOff, bufLen);
         platform::Deadline deadline(recvDeadlineMs_);
         while (bufLen > 0) {
             auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)),
@@ -186,6 +195,17 @@ int32_t cOrbSocket::recvCurrentLen() {
         auto n = lSocketFd_.bytesAvailable();
         if (!n.ok()) raiseOrbErr(n.error, "ioctl() failed", {});
         return n.value;
+    });
+}
+
+int32_t cOrbSocket::recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
+    return labeled("recvWaiting", [&] {
+        checkReceiveRange(buffer, bufOff, bufLen);
+        if (bufLen <= 0) return int32_t{0};
+        auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)), 0);
+        if (got.ok()) return static_cast<int32_t>(got.value);
+        if (got.error == platform::wsaTimedOut || got.error == platform::wsaConnReset) return int32_t{0};
+        raiseOrbErr(got.error, "recv() failed", {});
     });
 }
 

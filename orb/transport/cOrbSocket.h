@@ -58,6 +58,10 @@ public:
     // Receives exactly bufLen octets into buffer from index bufOff.
     void recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
     int32_t recvCurrentLen();
+    // Receives what has arrived, at most bufLen octets into buffer from index bufOff, without
+    // waiting; 0 when nothing has, also when the peer has closed or reset the connection (what
+    // recvCurrentLen reports as 0 octets waiting). Outside the type library.
+    int32_t recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
     int32_t recvBufall(std::vector<uint8_t>& buffer);
     std::string recvString();
     void initBind(const std::string& Host, const std::string& Port);

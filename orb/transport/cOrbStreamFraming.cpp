@@ -142,12 +142,17 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         cOrbSocket& sock = platform::deref(oSock);
         if (logsMessages(iLogLevel_))
             oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
-        if (sock.recvCurrentLen() == 0) return kNothingReceived;
+        // What has arrived of the header tells at once whether anything came: a readable socket
+        // without octets is one the peer has closed.
+        std::array<uint8_t, kHeaderSize> first{};
+        const int32_t got = sock.recvWaiting(first, 0, kHeaderSize);
+        if (got == 0) return kNothingReceived;
 
         MessageDeadline deadline(sock);
         setPositions(0, 0, 0);
         writeEnsure(kHeaderSize);
-        deadline.recv(octets(), 0, kHeaderSize);
+        std::copy_n(first.begin(), got, octets().begin());
+        if (got < kHeaderSize) deadline.recv(octets(), got, kHeaderSize - got);
 
         const uint8_t* head = buffer_.data();
         if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");

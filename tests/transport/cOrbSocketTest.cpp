@@ -289,6 +289,30 @@ TEST(Socket, RecvStringUpToLeavesTheRestForTheNextReceive) {
     EXPECT_EQ(c.sock->recvStringUpTo(10), "");  // the peer's end
 }
 
+TEST(Socket, RecvWaitingTakesWhatHasArrivedWithoutWaiting) {
+    Connected c;
+    std::vector<uint8_t> buf(8, '.');
+    EXPECT_EQ(c.sock->recvWaiting(buf, 1, 4), 0);  // nothing there: no wait
+    c.peer.send("abcdef");
+    ASSERT_TRUE(c.sock->recvWait(5000));
+    EXPECT_EQ(c.sock->recvWaiting(buf, 1, 4), 4);  // at most what was asked
+    EXPECT_EQ(buf, octets(".abcd..."));
+    EXPECT_EQ(c.sock->recvWaiting(buf, 5, 3), 2);  // the rest of what came
+    EXPECT_EQ(buf, octets(".abcdef."));
+
+    c.peer.close();
+    ASSERT_TRUE(c.sock->recvWait(5000));
+    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 8), 0);  // the peer's end reads as nothing
+}
+
+TEST(Socket, RecvWaitingReadsAResetAsNothing) {
+    Connected c;
+    c.peer.resetClose();
+    ASSERT_TRUE(c.sock->recvWait(5000));
+    std::vector<uint8_t> buf(4);
+    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 0);
+}
+
 TEST(Socket, RecvWaitWithAndWithoutData) {
     Connected c;
     EXPECT_FALSE(c.sock->recvWait(0));
@@ -372,6 +396,8 @@ TEST(Socket, BufferLengthsBeyondTheArrayAreRefused) {
         {[&] { c.sock->recvBuffer(four, 2, 3); }, {kLib | 1, "recvBuffer", "buffer to small"}},
         {[&] { c.sock->recvBuffer(four, INT32_MAX, INT32_MAX); }, {kLib | 1, "recvBuffer", "buffer to small"}},
         {[&] { c.sock->recvBuffer(four, -1, 2); }, {kLib | 9, "recvBuffer", "Subscript out of range"}},
+        {[&] { (void)c.sock->recvWaiting(four, 2, 3); }, {kLib | 1, "recvWaiting", "buffer to small"}},
+        {[&] { (void)c.sock->recvWaiting(four, -1, 2); }, {kLib | 9, "recvWaiting", "Subscript out of range"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         auto e = raisedBy(cases[i].call);
