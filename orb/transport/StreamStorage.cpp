@@ -113,7 +113,11 @@ void StreamStorage::grow(int64_t capacity, bool keep) {
         Block b = takeSpare(capacity, kLargestSpare, true);
         if (!b.octets) b = newBlock(capacity);
         if (defined_ > 0) std::memcpy(b.octets.get(), block_.get(), static_cast<size_t>(defined_));
-        keepSpare(Block{std::exchange(block_, std::move(b.octets)), std::exchange(blockSize_, b.size)});
+        Block outgrown{std::exchange(block_, std::move(b.octets)), std::exchange(blockSize_, b.size)};
+        // A large block that a buffer outgrows is freed: kept, the spare blocks would hold every
+        // growth step of a message beside the message's own block, and the next message takes
+        // the block this one ends in. The small one is the block the next message starts in.
+        if (outgrown.size < kSmallestSpare) keepSpare(std::move(outgrown));
     }
     capacity_ = capacity;
 }

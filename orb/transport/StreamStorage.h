@@ -6,10 +6,11 @@
 //
 // A block has eight octets past the capacity, which a write may zero ahead of itself.
 //
-// Large blocks that buffers give up go to a few spare blocks of the thread, which the next
+// Large blocks of released buffers go to a few spare blocks of the thread, which the next
 // buffers take (and a buffer that grows takes the largest): a stream of large messages reuses its
 // memory instead of handing it back to the system and faulting it in again for every message.
-// The thread also keeps the last small block, the one that the next message starts in.
+// A large block that a growing buffer leaves behind is freed. The thread also keeps the last
+// small block, the one that the next message starts in.
 
 #include <cstdint>
 #include <memory>
