@@ -314,7 +314,9 @@ public:
             return 0;
         }
         const int32_t n = in.readUlong();
-        if (n < 0 || n > in.Available()) cZembra{}.raiseMARSHAL(1, CompletedNO, "sequence length " + std::to_string(n));
+        // A count beyond what arrived cannot be true.
+        if (n < 0 || n > in.Available())
+            cZembra{}.raiseMARSHAL(1, CompletedNO, "sequence length " + std::to_string(n));
         out.writeUlong(n);
         out.writeStream(std::dynamic_pointer_cast<cOrbStream>(in.shared_from_this()), n);
         return 0;
@@ -343,7 +345,10 @@ public:
     }
     uint16_t port() const override { return port_; }
     void work() override { orb_->performWork(1); }
-    void settle() override {}
+    // Passes up to the next idle test, which runs on every eleventh.
+    void settle() override {
+        for (int pass = 0; pass < 11; ++pass) orb_->performWork(0);
+    }
 
 private:
     std::shared_ptr<cOrbImpl> orb_ = std::make_shared<cOrbImpl>();
