@@ -119,7 +119,9 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                 ConnClose(slot, ResultType::kConnLost);
                 continue;
             }
-            ps.connAt[static_cast<size_t>(slot)] = static_cast<int32_t>(ps.set.add(e.oSocket->socketFd()));
+            // Octets the socket already holds are a message to read without waiting for more.
+            ps.connAt[static_cast<size_t>(slot)] =
+                static_cast<int32_t>(ps.set.add(e.oSocket->socketFd(), e.oSocket->readAheadLen() > 0));
             ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
         }
         if (ps.set.size() == 0) {
