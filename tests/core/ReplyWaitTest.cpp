@@ -139,19 +139,32 @@ TEST(ReplyWaitTest, EachEndOfTheWait) {
 struct OrderCase {
     const char* name;
     bool ownFirst;
+    bool together;  // both replies in one send
 };
 
-// Two requests wait on one connection; whichever reply comes first, each reaches its own request.
+// Two requests wait on one connection; whichever reply comes first, each reaches its own request,
+// also when both come in one piece (the wait and the event loop then read the second from what the
+// socket kept of the first receive, as nothing more arrives).
 TEST(ReplyWaitTest, RepliesInEitherOrderReachTheirRequests) {
-    for (const OrderCase& c : {OrderCase{"own reply first", true}, OrderCase{"other reply first", false}}) {
+    const OrderCase cases[] = {{"own reply first", true, false},
+                               {"other reply first", false, false},
+                               {"own reply first, together", true, true},
+                               {"other reply first, together", false, true}};
+    for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         ReplyWait t;
         auto first = t.request(2);
         auto second = t.request(4);
         Access::linkPending(*t.orb, t.id, second);
-        if (c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
-        sendOctets(t.peer, markedReply(4, 40));
-        if (!c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
+        const Octets own = markedReply(2, 20);
+        const Octets other = markedReply(4, 40);
+        if (c.together) {
+            sendOctets(t.peer, c.ownFirst ? cat({own, other}) : cat({other, own}));
+        } else {
+            if (c.ownFirst) sendOctets(t.peer, own);
+            sendOctets(t.peer, other);
+            if (!c.ownFirst) sendOctets(t.peer, own);
+        }
         t.orb->ConnReqWait(t.id, first);
         ASSERT_EQ(first->getResType(), ResultType::kReply);
         EXPECT_EQ(second->getResType(), c.ownFirst ? ResultType::kNoResult : ResultType::kReply);
