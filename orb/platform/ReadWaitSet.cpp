@@ -14,7 +14,8 @@ namespace zembra::platform {
 
 struct ReadWaitSet::Entries {
     std::vector<pollfd> fds;
-    std::vector<uint8_t> readyNow;  // per entry
+    // Per entry up to the last one added readyNow, so that a pass without any allocates nothing.
+    std::vector<uint8_t> readyNow;
     size_t readyCount = 0;
 };
 
@@ -28,10 +29,15 @@ void ReadWaitSet::clear() {
 }
 
 size_t ReadWaitSet::add(int32_t fd, bool readyNow) {
-    entries_->fds.push_back(pollfd{fd, POLLIN, 0});
-    entries_->readyNow.push_back(readyNow ? 1 : 0);
-    if (readyNow) ++entries_->readyCount;
-    return entries_->fds.size() - 1;
+    auto& e = *entries_;
+    e.fds.push_back(pollfd{fd, POLLIN, 0});
+    const size_t index = e.fds.size() - 1;
+    if (readyNow) {
+        e.readyNow.resize(index + 1);
+        e.readyNow[index] = 1;
+        ++e.readyCount;
+    }
+    return index;
 }
 
 size_t ReadWaitSet::size() const { return entries_->fds.size(); }
@@ -56,7 +62,7 @@ SockResult<int32_t> ReadWaitSet::wait(int32_t timeoutMs) {
 
 bool ReadWaitSet::isReadable(size_t index) const {
     if (index >= entries_->fds.size()) raisePlatform(errSubscript);
-    if (entries_->readyNow[index]) return true;
+    if (index < entries_->readyNow.size() && entries_->readyNow[index]) return true;
     return (entries_->fds[index].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
