@@ -2,8 +2,7 @@
 // One wait on many sockets for the event loop: poll, so no limit on descriptor numbers. A closed
 // or reset peer counts as readable, so that it takes the normal read path (which then reads it as
 // closed); so does a descriptor that is no open file, so that the read fails and drops it.
-// Negative descriptors are passed over. A socket whose owner already holds octets read from it
-// counts as readable at once, and the wait then only looks at the others.
+// Negative descriptors are passed over.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +21,11 @@ public:
 
     // Empties the set, keeping its storage for the next pass.
     void clear();
-    // Adds a socket, readyNow when its owner holds octets read from it already; returns its index
-    // in the set.
-    size_t add(int32_t fd, bool readyNow = false);
+    // Adds a socket; returns its index in the set.
+    size_t add(int32_t fd);
     size_t size() const;
-    // Waits up to timeoutMs (negative counts as 0, and so does any socket added readyNow) for any
-    // socket to become readable; returns how many are.
+    // Waits up to timeoutMs (negative counts as 0) for any socket to become readable; returns how
+    // many are.
     SockResult<int32_t> wait(int32_t timeoutMs);
     // After wait: whether the socket at that index is readable.
     bool isReadable(size_t index) const;

@@ -236,3 +236,51 @@ TEST(ReplyWaitTest, NestedPassDeliversTheReply) {
 }
 
 }  // namespace
+
+namespace {
+
+// A servant's call takes the octets its connection held read ahead while the pass that runs it has
+// still to reach that connection: the pass must not take the connection for readable then (it
+// would read nothing and close it as closed by the peer).
+TEST(ReplyWaitTest, ANestedCallTakesTheOctetsKeptForAConnectionTheOuterPassHasNotReached) {
+    ServingOrb serving{kGiop12, 4};
+    const std::shared_ptr<cOrbImpl>& orb = serving.orb;
+    orb->RelativeRoundtripTimeout(60000);
+    GiopClient client(*orb);
+    for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket) << "the client's connection comes first";
+
+    RawSocket listener = RawSocket::listener();
+    const int32_t id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
+    ASSERT_EQ(id, 1);
+    bool same = false;
+    bool autoOpen = true;
+    orb->ConnGet(same, id, autoOpen);
+    RawSocket peer = listener.accept();
+    auto first = Access::outgoing(orb, 2);
+    auto second = Access::outgoing(orb, 4);
+    Access::linkPending(*orb, id, second);
+    sendOctets(peer, cat({markedReply(2, 20), markedReply(4, 40)}));
+    orb->ConnReqWait(id, first);
+    ASSERT_GT(Access::entry(*orb, id).oSocket->readAheadLen(), 0) << "the second reply is kept";
+
+    auto servant = serving.connected("k");
+    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
+        orb->ConnReqWait(id, second);
+        out.writeLong(second->getResType());
+        return 0;
+    };
+    client.send(requestMessage(orb, kGiop12, "k", "call", 10));
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
+    orb->performWork(0);
+
+    EXPECT_EQ(second->getResType(), ResultType::kReply);
+    EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
+    for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
+    const auto m = client.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
+    orb->ConnClose(id, ResultType::kConnLost);
+}
+
+}  // namespace

@@ -74,29 +74,3 @@ TEST(ReadWaitSet, ASignalDuringTheWaitIsNoFailure) {
     EXPECT_EQ(n.value, 1);
     EXPECT_TRUE(set.isReadable(0));
 }
-
-// A socket whose owner holds octets already is readable without waiting, and the wait then only
-// looks at the others; clear forgets it.
-TEST(ReadWaitSet, ASocketReadyNowIsReadableAtOnce) {
-    RawSocket listener = RawSocket::listener();
-    Pair silent = connectedPair(listener);
-    Pair ready = connectedPair(listener);
-    Pair sent = connectedPair(listener);
-    sent.theirs.send("GIOP");
-    ASSERT_TRUE(sent.ours.readableWithin(5000));
-    ReadWaitSet set;
-    set.add(silent.ours.fd());
-    set.add(ready.ours.fd(), true);
-    set.add(sent.ours.fd());
-    auto n = set.wait(60000);
-    ASSERT_EQ(n.error, 0);
-    EXPECT_EQ(n.value, 2);
-    EXPECT_FALSE(set.isReadable(0));
-    EXPECT_TRUE(set.isReadable(1));
-    EXPECT_TRUE(set.isReadable(2));
-
-    set.clear();
-    set.add(ready.ours.fd());
-    EXPECT_EQ(set.wait(0).value, 0);
-    EXPECT_FALSE(set.isReadable(0));
-}
