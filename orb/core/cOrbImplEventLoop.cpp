@@ -52,12 +52,15 @@ private:
 
 // What one pass waits on: each listen point's and each slot's index in the wait set (or none),
 // and the incarnation each slot had then, so that a socket put into a slot after the wait is not
-// taken for the one that was readable.
+// taken for the one that was readable. A socket that holds octets read ahead is readable without
+// the system's word, so the wait does not wait while one does; whether it still holds them is
+// asked when the pass reaches its slot, as a nested read may have taken them meanwhile.
 struct cOrbImpl::PassSockets {
     platform::ReadWaitSet set;
     std::vector<int32_t> listenAt;
     std::vector<int32_t> connAt;
     std::vector<uint32_t> incarnation;
+    bool readAhead = false;
 
     bool listenReadable(int32_t i) const {
         return listenAt[static_cast<size_t>(i)] != kNotWaited &&
@@ -66,7 +69,7 @@ struct cOrbImpl::PassSockets {
     bool connReadable(int32_t slot, const ConnEntry& e) const {
         const auto at = static_cast<size_t>(slot);
         return connAt[at] != kNotWaited && incarnation[at] == e.incarnation &&
-               set.isReadable(static_cast<size_t>(connAt[at]));
+               (e.oSocket->readAheadLen() > 0 || set.isReadable(static_cast<size_t>(connAt[at])));
     }
 };
 
@@ -120,6 +123,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                 continue;
             }
             ps.connAt[static_cast<size_t>(slot)] = static_cast<int32_t>(ps.set.add(e.oSocket->socketFd()));
+            if (e.oSocket->readAheadLen() > 0) ps.readAhead = true;
             ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
         }
         if (ps.set.size() == 0) {
@@ -128,7 +132,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             return;
         }
 
-        const platform::SockResult<int32_t> waited = ps.set.wait(lWaitTime);
+        const platform::SockResult<int32_t> waited = ps.set.wait(ps.readAhead ? 0 : lWaitTime);
         if (!waited.ok())
             mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE, "select() failed, " + std::to_string(waited.error));
         const uint32_t now = platform::tickCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "orb/foundation/Handler.h"
@@ -109,6 +110,7 @@ bool cOrbSocket::isOpen() const { return lSocketFd_.isOpen(); }
 void cOrbSocket::closeSocket() {
     labeled("Socket.close", [&] {
         if (!isOpen()) raiseOrbErr(1, "Is already closed", {});
+        dropReadAhead();
         int32_t code = lSocketFd_.close();
         if (code != 0)
             raiseOrbErr(code, code == platform::wsaNotSock ? "fd is not a socket" : "closesocket() failed", {});
@@ -176,6 +178,10 @@ void checkReceiveRange(std::span<const uint8_t> buffer, int32_t bufOff, int32_t 
 void cOrbSocket::recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
     labeled("recvBuffer", [&] {
         checkReceiveRange(buffer, bufOff, bufLen);
+        if (bufLen <= 0) return;
+        const int32_t kept = takeReadAhead(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)));
+        bufOff += kept;
+        bufLen -= kept;
         platform::Deadline deadline(recvDeadlineMs_);
         while (bufLen > 0) {
             auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)),
@@ -194,7 +200,7 @@ int32_t cOrbSocket::recvCurrentLen() {
     return labeled("recvCurrentLen", [&] {
         auto n = lSocketFd_.bytesAvailable();
         if (!n.ok()) raiseOrbErr(n.error, "ioctl() failed", {});
-        return n.value;
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{n.value} + readAheadLen(), INT32_MAX));
     });
 }
 
@@ -202,22 +208,60 @@ int32_t cOrbSocket::recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32
     return labeled("recvWaiting", [&] {
         checkReceiveRange(buffer, bufOff, bufLen);
         if (bufLen <= 0) return int32_t{0};
-        auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)), 0);
-        if (got.ok()) return static_cast<int32_t>(got.value);
-        if (got.error == platform::wsaTimedOut || got.error == platform::wsaConnReset) return int32_t{0};
+        auto into = buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen));
+        const int32_t kept = takeReadAhead(into);
+        if (kept == bufLen) return kept;
+        auto got = lSocketFd_.recvSome(into.subspan(static_cast<size_t>(kept)), 0);
+        if (got.ok()) return kept + static_cast<int32_t>(got.value);
+        // What the store held arrived before the failure, which the next receive meets again.
+        if (kept > 0 || got.error == platform::wsaTimedOut || got.error == platform::wsaConnReset) return kept;
         raiseOrbErr(got.error, "recv() failed", {});
     });
 }
 
 int32_t cOrbSocket::recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen) {
-    // An empty receive reports a failure the socket holds (a reset) before anything is read.
-    if (auto probe = lSocketFd_.recvSome({}, -1); !probe.ok()) raiseOrbErr(probe.error, "recv(0) failed", {});
+    // An empty receive reports a failure the socket holds (a reset) before anything is read; the
+    // octets kept arrived before it and go first.
+    if (readAheadLen() == 0) {
+        if (auto probe = lSocketFd_.recvSome({}, -1); !probe.ok()) raiseOrbErr(probe.error, "recv(0) failed", {});
+    }
     int32_t n = std::min(recvCurrentLen(), maxLen);
     if (n <= 0) return int32_t{0};
     if (buffer.size() < static_cast<size_t>(n)) buffer.assign(static_cast<size_t>(n), 0);
-    auto got = lSocketFd_.recvSome(std::span(buffer).first(static_cast<size_t>(n)), -1);
-    if (!got.ok()) raiseOrbErr(got.error, "recv(-1) failed", {});
-    return static_cast<int32_t>(got.value);
+    auto into = std::span(buffer).first(static_cast<size_t>(n));
+    const int32_t kept = takeReadAhead(into);
+    if (kept == n) return kept;
+    auto got = lSocketFd_.recvSome(into.subspan(static_cast<size_t>(kept)), -1);
+    if (!got.ok()) {
+        if (kept > 0) return kept;
+        raiseOrbErr(got.error, "recv(-1) failed", {});
+    }
+    return kept + static_cast<int32_t>(got.value);
+}
+
+void cOrbSocket::keepReadAhead(std::span<const uint8_t> surplus) {
+    if (surplus.empty()) return;
+    // One receive's surplus at a time: what the store holds is bounded by that receive's room.
+    if (readAheadLen() > 0 || surplus.size() > static_cast<size_t>(INT32_MAX))
+        platform::raisePlatform(platform::errInvalidCall);
+    ahead_ = std::make_unique_for_overwrite<uint8_t[]>(surplus.size());
+    std::memcpy(ahead_.get(), surplus.data(), surplus.size());
+    aheadPos_ = 0;
+    aheadEnd_ = static_cast<int32_t>(surplus.size());
+}
+
+int32_t cOrbSocket::takeReadAhead(std::span<uint8_t> dest) {
+    const auto n = static_cast<int32_t>(std::min<size_t>(dest.size(), static_cast<size_t>(readAheadLen())));
+    if (n == 0) return 0;
+    std::memcpy(dest.data(), ahead_.get() + aheadPos_, static_cast<size_t>(n));
+    aheadPos_ += n;
+    if (aheadPos_ == aheadEnd_) dropReadAhead();
+    return n;
+}
+
+void cOrbSocket::dropReadAhead() {
+    ahead_.reset();
+    aheadPos_ = aheadEnd_ = 0;
 }
 
 int32_t cOrbSocket::recvBufall(std::vector<uint8_t>& buffer) {
@@ -295,6 +339,7 @@ void cOrbSocket::termAccept() { closeInRole("termAccept", bIncoming_); }
 
 bool cOrbSocket::recvWait(int32_t lMilliSec) {
     return labeled("recvWait", [&] {
+        if (readAheadLen() > 0) return true;
         auto ready = lSocketFd_.waitReadable(lMilliSec);
         if (!ready.ok())
             mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE, "select() failed, " + std::to_string(ready.error));
@@ -329,7 +374,10 @@ uint32_t cOrbSocket::inet_a2n(const std::string& text) {
 
 std::string cOrbSocket::inet_n2a(uint32_t addr) { return platform::dottedText(addr); }
 
-void cOrbSocket::closeQuietly() { (void)lSocketFd_.close(); }
+void cOrbSocket::closeQuietly() {
+    dropReadAhead();
+    (void)lSocketFd_.close();
+}
 
 void cOrbSocket::closeInRole(std::string_view label, bool& role) {
     labeled(

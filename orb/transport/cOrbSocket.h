@@ -79,6 +79,14 @@ public:
     // as recvString converts it; "" when nothing has arrived or the peer has closed.
     std::string recvStringUpTo(int32_t maxLen);
 
+    // The read-ahead store: octets that one receive of the GIOP framing took beyond its message,
+    // which belong to the next. Every receive takes from it first, and recvWait and the event loop
+    // count a socket that holds some as readable. Empty and without storage when nothing is kept;
+    // closing the socket drops it.
+    int32_t readAheadLen() const { return aheadEnd_ - aheadPos_; }
+    // Keeps the surplus of a receive that took everything the store held (else error 5).
+    void keepReadAhead(std::span<const uint8_t> surplus);
+
     // The deadlines of this object (milliseconds; negative for none), for tests and tuning.
     int32_t ConnectDeadline() const { return connectDeadlineMs_; }
     void ConnectDeadline(int32_t ms) { connectDeadlineMs_ = ms; }
@@ -93,6 +101,9 @@ private:
     static std::string inet_n2a(uint32_t addr);
     // The octets that have arrived, at most maxLen, into buffer (grown to fit); their count.
     int32_t recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen);
+    // Moves up to dest.size() octets out of the store; their count.
+    int32_t takeReadAhead(std::span<uint8_t> dest);
+    void dropReadAhead();
     // Closes an open socket, ignoring a failure: the clean-up of failed members.
     void closeQuietly();
     // closeSocket, then clears the role flag, also when closing failed.
@@ -104,6 +115,10 @@ private:
     bool bOutgoing_ = false;
     bool bListen_ = false;
     bool bIncoming_ = false;
+
+    std::unique_ptr<uint8_t[]> ahead_;
+    int32_t aheadPos_ = 0;
+    int32_t aheadEnd_ = 0;
 
     int32_t connectDeadlineMs_ = kConnectDeadlineMs;
     int32_t sendDeadlineMs_ = kSendDeadlineMs;

@@ -222,6 +222,13 @@ private:
     }
     // The whole capacity, for the socket.
     std::span<uint8_t> octets() { return {buffer_.data(), static_cast<size_t>(buffer_.capacity())}; }
+    // The n octets from offset `at` (origin 0) were received into the buffer: they count as
+    // written, and the data end moves behind them.
+    void arrived(int32_t at, int32_t n) {
+        buffer_.defineForWrite(at, int64_t{at} + n);
+        rebase();
+        eofAt(at + n);
+    }
 
     // The position moved to the next multiple of a from bufStart (as a 64-bit sum). The
     // remainder takes the sign of the distance: a position below the origin stays.

@@ -142,17 +142,29 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         cOrbSocket& sock = platform::deref(oSock);
         if (logsMessages(iLogLevel_))
             oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
-        // What has arrived of the header tells at once whether anything came: a readable socket
-        // without octets is one the peer has closed.
-        std::array<uint8_t, kHeaderSize> first{};
-        const int32_t got = sock.recvWaiting(first, 0, kHeaderSize);
+        // One receive takes what has arrived, as far as the buffer has room: a small message
+        // comes whole, and a readable socket without octets is one the peer has closed. Octets
+        // kept from an earlier receive give the header first, so that they are never kept again.
+        // Nothing of the stream changes before octets have come.
+        if (buffer_.capacity() < kHeaderSize) {
+            if (!buffer_.data()) raiseSubscript();
+            settleDefined();
+            buffer_.grow(kHeaderSize, true);
+            rebase();
+        }
+        const int32_t room =
+            sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buffer_.capacity());
+        int32_t got = sock.recvWaiting(octets(), 0, room);
         if (got == 0) return kNothingReceived;
+        setPositions(0, 0, 0);
+        arrived(0, got);
 
         MessageDeadline deadline(sock);
-        setPositions(0, 0, 0);
-        writeEnsure(kHeaderSize);
-        std::copy_n(first.begin(), got, octets().begin());
-        if (got < kHeaderSize) deadline.recv(octets(), got, kHeaderSize - got);
+        if (got < kHeaderSize) {
+            deadline.recv(octets(), got, kHeaderSize - got);
+            arrived(got, kHeaderSize - got);
+            got = kHeaderSize;
+        }
 
         const uint8_t* head = buffer_.data();
         if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");
@@ -177,15 +189,21 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         // The body goes straight into the buffer, unzeroed: the octets count as written once they
         // have arrived.
         const int64_t total = int64_t{kHeaderSize} + bodySize;
+        if (got > total) {
+            // The next message's first octets: the socket keeps them for its next receive. Here
+            // they read as zero again, as fresh octets past the data end do.
+            auto surplus = octets().subspan(static_cast<size_t>(total), static_cast<size_t>(got - total));
+            sock.keepReadAhead(surplus);
+            std::fill(surplus.begin(), surplus.end(), uint8_t{0});
+            eofAt(static_cast<std::ptrdiff_t>(total));
+        }
         while (bufEof() < total) {
             const int32_t eof = bufEof();
             if (eof == buffer_.capacity())
                 buffer_.grow(std::min(total, std::max(buffer_.capacity() * 2, kFirstBodyRoom)), true);
             auto piece = static_cast<int32_t>(std::min(buffer_.capacity(), total) - eof);
             deadline.recv(octets(), eof, piece);
-            buffer_.defineForWrite(eof, int64_t{eof} + piece);
-            rebase();
-            eofAt(eof + piece);
+            arrived(eof, piece);
         }
         bufPos(kHeaderSize);
         if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());

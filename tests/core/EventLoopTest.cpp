@@ -4,6 +4,7 @@
 // closed, and many clients at once.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -125,6 +126,63 @@ TEST_P(ServedFromRun, AnswersThenDrains) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, ServedFromRun, ::testing::Values(0x100, 0x101, 0x102),
                          [](const auto& info) { return "Giop1" + std::to_string(info.param & 0xFF); });
+
+// --- Messages that arrive together ---
+
+struct TogetherCase {
+    const char* name;
+    std::vector<std::string> operations;  // "" for a LocateRequest
+    bool peerCloses;  // after sending: it reads the replies, but sends nothing more
+};
+
+// One send holds several messages: the loop answers each, in order, although after the first
+// receive nothing more arrives from the peer; a peer that closes after them still gets every
+// answer before the ORB closes too.
+TEST(EventLoopTest, MessagesSentTogetherAreEachAnswered) {
+    const TogetherCase cases[] = {
+        {"two requests", {"inc", "inc"}, false},
+        {"request, locate request, request", {"inc", "", "inc"}, false},
+        {"three, then the peer closes", {"inc", "", "inc"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServingOrb s;
+        auto calc = s.connected("calc");
+        calc->onExecute = [](const std::string&, cOrbStream& in, cOrbStream& out) {
+            out.writeLong(in.readLong() + 1);
+            return 0;
+        };
+        GiopClient client(*s.orb);
+        Octets all;
+        for (size_t i = 0; i < c.operations.size(); ++i) {
+            const auto id = static_cast<int32_t>(2 * i + 2);
+            const Octets m = requestMessage(s.orb, kGiop12, "calc", c.operations[i], id, false,
+                                            [id](cOrbStream& a) { a.writeLong(id); });
+            all.insert(all.end(), m.begin(), m.end());
+        }
+        client.send(all);
+        if (c.peerCloses) ::shutdown(client.raw().fd(), SHUT_WR);
+        for (size_t i = 0; i < c.operations.size(); ++i) {
+            const auto m = client.next();
+            ASSERT_TRUE(m) << "answer " << i << " did not come";
+            const ReadReply r = readReply(s.orb, *m);
+            EXPECT_EQ(r.reqId, static_cast<int32_t>(2 * i + 2));
+            if (!c.operations[i].empty()) {
+                EXPECT_EQ(r.body->readLong(), r.reqId + 1);
+            }
+        }
+        EXPECT_EQ(calc->executed.size(), 2u);
+        if (c.peerCloses) {
+            const auto rest = client.untilEnd();
+            ASSERT_TRUE(rest);
+            EXPECT_TRUE(rest->empty());
+            EXPECT_TRUE(hasLine(s, "W Empty message received"));
+        } else {
+            ASSERT_TRUE(Access::entry(*s.orb, 0).oSocket);
+            EXPECT_EQ(Access::entry(*s.orb, 0).oSocket->readAheadLen(), 0) << "nothing kept once all was read";
+        }
+    }
+}
 
 // --- Idle connections and the drain, on the test's clock ---
 

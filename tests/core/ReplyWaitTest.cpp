@@ -139,19 +139,32 @@ TEST(ReplyWaitTest, EachEndOfTheWait) {
 struct OrderCase {
     const char* name;
     bool ownFirst;
+    bool together;  // both replies in one send
 };
 
-// Two requests wait on one connection; whichever reply comes first, each reaches its own request.
+// Two requests wait on one connection; whichever reply comes first, each reaches its own request,
+// also when both come in one piece (the wait and the event loop then read the second from what the
+// socket kept of the first receive, as nothing more arrives).
 TEST(ReplyWaitTest, RepliesInEitherOrderReachTheirRequests) {
-    for (const OrderCase& c : {OrderCase{"own reply first", true}, OrderCase{"other reply first", false}}) {
+    const OrderCase cases[] = {{"own reply first", true, false},
+                               {"other reply first", false, false},
+                               {"own reply first, together", true, true},
+                               {"other reply first, together", false, true}};
+    for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         ReplyWait t;
         auto first = t.request(2);
         auto second = t.request(4);
         Access::linkPending(*t.orb, t.id, second);
-        if (c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
-        sendOctets(t.peer, markedReply(4, 40));
-        if (!c.ownFirst) sendOctets(t.peer, markedReply(2, 20));
+        const Octets own = markedReply(2, 20);
+        const Octets other = markedReply(4, 40);
+        if (c.together) {
+            sendOctets(t.peer, c.ownFirst ? cat({own, other}) : cat({other, own}));
+        } else {
+            if (c.ownFirst) sendOctets(t.peer, own);
+            sendOctets(t.peer, other);
+            if (!c.ownFirst) sendOctets(t.peer, own);
+        }
         t.orb->ConnReqWait(t.id, first);
         ASSERT_EQ(first->getResType(), ResultType::kReply);
         EXPECT_EQ(second->getResType(), c.ownFirst ? ResultType::kNoResult : ResultType::kReply);
@@ -220,6 +233,54 @@ TEST(ReplyWaitTest, NestedPassDeliversTheReply) {
     const ReadReply r = readReply(t.orb, *m);
     EXPECT_EQ(r.reqId, 10);
     EXPECT_EQ(r.body->readLong(), ResultType::kReply);
+}
+
+}  // namespace
+
+namespace {
+
+// A servant's call takes the octets its connection held read ahead while the pass that runs it has
+// still to reach that connection: the pass must not take the connection for readable then (it
+// would read nothing and close it as closed by the peer).
+TEST(ReplyWaitTest, ANestedCallTakesTheOctetsKeptForAConnectionTheOuterPassHasNotReached) {
+    ServingOrb serving{kGiop12, 4};
+    const std::shared_ptr<cOrbImpl>& orb = serving.orb;
+    orb->RelativeRoundtripTimeout(60000);
+    GiopClient client(*orb);
+    for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket) << "the client's connection comes first";
+
+    RawSocket listener = RawSocket::listener();
+    const int32_t id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
+    ASSERT_EQ(id, 1);
+    bool same = false;
+    bool autoOpen = true;
+    orb->ConnGet(same, id, autoOpen);
+    RawSocket peer = listener.accept();
+    auto first = Access::outgoing(orb, 2);
+    auto second = Access::outgoing(orb, 4);
+    Access::linkPending(*orb, id, second);
+    sendOctets(peer, cat({markedReply(2, 20), markedReply(4, 40)}));
+    orb->ConnReqWait(id, first);
+    ASSERT_GT(Access::entry(*orb, id).oSocket->readAheadLen(), 0) << "the second reply is kept";
+
+    auto servant = serving.connected("k");
+    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
+        orb->ConnReqWait(id, second);
+        out.writeLong(second->getResType());
+        return 0;
+    };
+    client.send(requestMessage(orb, kGiop12, "k", "call", 10));
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
+    orb->performWork(0);
+
+    EXPECT_EQ(second->getResType(), ResultType::kReply);
+    EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
+    for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
+    const auto m = client.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
+    orb->ConnClose(id, ResultType::kConnLost);
 }
 
 }  // namespace

@@ -303,6 +303,125 @@ TEST(ReceivedMessage, TheBufferGrowsWithWhatArrivesNotWithTheAnnouncedSize) {
     EXPECT_LE(capacityLeft(*s), 65536);
 }
 
+// ---- Messages that arrive together: the socket keeps what follows a message ----
+
+std::string_view asText(const Octets& o) { return {reinterpret_cast<const char*>(o.data()), o.size()}; }
+
+Octets joined(const std::vector<Octets>& messages) {
+    Octets all;
+    for (const auto& m : messages) all.insert(all.end(), m.begin(), m.end());
+    return all;
+}
+
+struct TogetherCase {
+    const char* name;
+    std::vector<Octets> messages;
+    int32_t room;  // the receiving streams' buffer
+    friend void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MessagesTogether : public ::testing::TestWithParam<TogetherCase> {};
+
+// All sent in one piece: each is received whole in turn without the peer sending more, the
+// store never holds more than what the room took beyond its message, and nothing is kept at the
+// end.
+TEST_P(MessagesTogether, EachArrivesWholeAndNothingIsLeftKept) {
+    const auto& t = GetParam();
+    Connected c;
+    c.peer.send(asText(joined(t.messages)));
+    ASSERT_TRUE(c.sock->recvWait(10000));
+    for (size_t i = 0; i < t.messages.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c.sock->recvWait(0)) << "the rest is there already";
+        auto s = newStream(cOrbStream::kGIOP_1_2, t.room);
+        EXPECT_EQ(s->recvGIOPFromSocket(c.sock), t.messages[i].at(7));
+        EXPECT_EQ(contents(*s), t.messages[i]);
+        EXPECT_LE(c.sock->readAheadLen(), t.room - static_cast<int32_t>(std::min<size_t>(t.messages[i].size(), t.room)));
+    }
+    EXPECT_EQ(c.sock->readAheadLen(), 0);
+    EXPECT_FALSE(c.sock->recvWait(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessagesTogether,
+    ::testing::Values(TogetherCase{"TwoRequests", {kOurRequest12, captures::kOmniRequest12}, 1024},
+                      TogetherCase{"ThreeKinds", {kOurReply10, captures::kOmniLocateRequest12, kOurCloseConnection11},
+                                   1024},
+                      // The surplus of the first receive is less than a header.
+                      TogetherCase{"ThreeKindsInASmallBuffer",
+                                   {kOurReply10, captures::kOmniLocateRequest12, kOurCloseConnection11}, 32},
+                      TogetherCase{"ABodyBeyondTheRoomThenASmallOne",
+                                   {cat({fromHex("47494F50 01020001 00000BB8"), Octets(3000, 7)}), kOurReply10}, 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CutAfterTheSurplus : public ::testing::TestWithParam<size_t> {};
+
+// The first receive takes the next message's first octets (its header cut in two, or all of it
+// and part of the body); the rest, sent later, completes it.
+TEST_P(CutAfterTheSurplus, TheNextMessageIsCompletedByWhatFollows) {
+    const size_t cut = GetParam();
+    const Octets& next = captures::kOmniRequest12;
+    Connected c;
+    c.peer.send(asText(cat({kOurRequest12, Octets(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(cut))})));
+    auto first = newStream();
+    EXPECT_EQ(receive(*first, c.sock), static_cast<int16_t>(GiopMsg::Request));
+    EXPECT_EQ(contents(*first), kOurRequest12);
+    EXPECT_EQ(c.sock->readAheadLen(), static_cast<int32_t>(cut));
+
+    PieceWriter writer(c.peer, Octets(next.begin() + static_cast<std::ptrdiff_t>(cut), next.end()), 0);
+    auto second = newStream();
+    EXPECT_EQ(receive(*second, c.sock), static_cast<int16_t>(GiopMsg::Request));
+    EXPECT_EQ(contents(*second), next);
+    EXPECT_EQ(c.sock->readAheadLen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutAfterTheSurplus, ::testing::Values(1, 5, 11, 12, 20),
+                         [](const auto& info) { return "After" + std::to_string(info.param); });
+
+struct ClosingCase {
+    const char* name;
+    size_t secondSent;   // octets of the second message sent before the peer closes
+    bool secondArrives;  // else its receive fails as closed
+};
+
+// The peer closes right after the surplus: the kept message is still received, and then the end.
+TEST(MessagesTogether, ThePeerClosingAfterTheSurplus) {
+    const Octets& second = captures::kOmniRequest12;
+    const ClosingCase cases[] = {{"whole", second.size(), true}, {"in its header", 5, false}, {"in its body", 20, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Connected c;
+        c.peer.send(asText(cat({kOurRequest12, Octets(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(k.secondSent))})));
+        c.peer.close();
+        auto first = newStream();
+        EXPECT_EQ(receive(*first, c.sock), static_cast<int16_t>(GiopMsg::Request));
+        ASSERT_TRUE(c.sock->recvWait(0));
+        auto next = newStream();
+        if (k.secondArrives) {
+            EXPECT_EQ(next->recvGIOPFromSocket(c.sock), static_cast<int16_t>(GiopMsg::Request));
+            EXPECT_EQ(contents(*next), second);
+            ASSERT_TRUE(c.sock->recvWait(0));
+            EXPECT_EQ(newStream()->recvGIOPFromSocket(c.sock), kNothingReceived);
+        } else {
+            EXPECT_EQ(raisedBy([&] { next->recvGIOPFromSocket(c.sock); }),
+                      (ErrorRecord{kLib | 1, "recvGIOP:recvBuffer", "Connection closed"}));
+        }
+        EXPECT_EQ(c.sock->readAheadLen(), 0);
+    }
+}
+
+// A peer that sends far more than one message at once: the socket keeps only what the first
+// receive's room took beyond the message.
+TEST(MessagesTogether, TheStoreIsBoundedByTheReceivesRoom) {
+    Connected c;
+    c.peer.send(asText(cat({kOurRequest12, Octets(100000, 'G')})));
+    auto s = newStream(cOrbStream::kGIOP_1_2, 1024);
+    EXPECT_EQ(receive(*s, c.sock), static_cast<int16_t>(GiopMsg::Request));
+    EXPECT_GT(c.sock->readAheadLen(), 0);
+    EXPECT_LE(c.sock->readAheadLen(), 1024 - static_cast<int32_t>(kOurRequest12.size()));
+    EXPECT_EQ(contents(*s), kOurRequest12) << "the surplus is not part of the message";
+}
+
 // ---- Fragments ----
 
 TEST(Fragments, ThreeFromOmniOrbJoinIntoOneRequest) {

@@ -328,6 +328,102 @@ TEST(Socket, RecvWaitWithAndWithoutData) {
     EXPECT_EQ(*e, (ErrorRecord{kInternalMaybe, "recvWait", sysText("INTERNAL", 1, "MAYBE", "select() failed, 10038")}));
 }
 
+// ---- the read-ahead store ----
+
+// Waits until the system holds n octets for our socket, which recvWait cannot tell while the
+// store holds some.
+void untilArrived(cOrbSocket& sock, int32_t n) {
+    RawSocket view(::dup(sock.socketFd()));
+    for (int i = 0; i < 500 && sock.recvCurrentLen() - sock.readAheadLen() < n; ++i) view.readableWithin(10);
+    ASSERT_EQ(sock.recvCurrentLen() - sock.readAheadLen(), n);
+}
+
+struct KeptCase {
+    const char* name;
+    std::function<std::string(cOrbSocket&)> receive;
+    std::string got;   // what the receive gives
+    int32_t keptLeft;  // what the store holds after it
+};
+
+// The store holds "abc", the peer has sent "def" after them: each receive takes the kept
+// octets first, and the peer's after them.
+TEST(Socket, EveryReceiveTakesTheKeptOctetsFirst) {
+    auto text = [](const std::vector<uint8_t>& b, int32_t n) { return std::string(b.begin(), b.begin() + n); };
+    const KeptCase cases[] = {
+        {"recvBuffer",
+         [&](cOrbSocket& s) {
+             std::vector<uint8_t> b(6);
+             s.recvBuffer(b, 0, 6);
+             return text(b, 6);
+         },
+         "abcdef", 0},
+        {"recvBuffer of less than is kept",
+         [&](cOrbSocket& s) {
+             std::vector<uint8_t> b(4, '.');
+             s.recvBuffer(b, 2, 2);
+             return text(b, 4);
+         },
+         "..ab", 1},
+        {"recvWaiting",
+         [&](cOrbSocket& s) {
+             std::vector<uint8_t> b(8);
+             return text(b, s.recvWaiting(b, 0, 8));
+         },
+         "abcdef", 0},
+        {"recvBufall",
+         [&](cOrbSocket& s) {
+             std::vector<uint8_t> b(1);
+             return text(b, s.recvBufall(b));
+         },
+         "abcdef", 0},
+        {"recvString", [](cOrbSocket& s) { return s.recvString(); }, "abcdef", 0},
+        {"recvStringUpTo", [](cOrbSocket& s) { return s.recvStringUpTo(2); }, "ab", 1},
+        {"recvCurrentLen", [](cOrbSocket& s) { return std::to_string(s.recvCurrentLen()); }, "6", 3},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Connected c;
+        c.sock->keepReadAhead(octets("abc"));
+        c.peer.send("def");
+        untilArrived(*c.sock, 3);
+        EXPECT_EQ(k.receive(*c.sock), k.got);
+        EXPECT_EQ(c.sock->readAheadLen(), k.keptLeft);
+    }
+}
+
+TEST(Socket, KeptOctetsAreReadableAtOnceAndGoWithTheSocket) {
+    Connected c;
+    c.sock->keepReadAhead(octets("ab"));
+    EXPECT_TRUE(c.sock->recvWait(0)) << "nothing waits in the system, yet the store holds octets";
+    EXPECT_EQ(raisedBy([&] { c.sock->keepReadAhead(octets("c")); })->Number, 5)
+        << "one receive's surplus at a time";
+    std::vector<uint8_t> buf(2);
+    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 2), 2);
+    EXPECT_EQ(c.sock->readAheadLen(), 0);
+    EXPECT_FALSE(c.sock->recvWait(0));
+
+    c.sock->keepReadAhead(octets("xy"));
+    c.sock->closeSocket();
+    EXPECT_EQ(c.sock->readAheadLen(), 0) << "a closed socket keeps nothing";
+}
+
+// What the store held arrived before the peer's end, which the next receive then reports.
+TEST(Socket, KeptOctetsComeBeforeThePeersEnd) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        Connected c;
+        c.sock->keepReadAhead(octets("ab"));
+        if (reset) c.peer.resetClose();
+        else c.peer.close();
+        ASSERT_TRUE(RawSocket(::dup(c.sock->socketFd())).readableWithin(5000));
+        std::vector<uint8_t> buf(4);
+        EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 2);
+        EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 0);
+        c.sock->keepReadAhead(octets("cd"));
+        EXPECT_EQ(c.sock->recvString(), "cd");
+    }
+}
+
 TEST(Socket, AResetPeerReadsAsClosedAndSendsFailWithoutASignal) {
     SigpipeCounter sigpipe;
     Connected c;
