@@ -55,17 +55,20 @@ struct OAEntry {
 
 // One slot of the connection table. Slots keep their addresses while the table grows, because a
 // nested event-loop pass may grow it while an outer one holds an entry.
+// The fields are ordered by size, so that the entry holds no padding.
 struct ConnEntry {
-    int32_t lHPCnt = 0;          // 0 free, 1 outgoing (known by asHostPort), -1 accepted
     std::string asHostPort;      // outgoing: the host:port text as claimed
-    int32_t lRefCnt = 0;         // claims held by object references
-    bool bSameProcess = false;   // internal: the address is this ORB's own listen point
     std::shared_ptr<cOrbSocket> oSocket;
-    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
     std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
+    // The message that has arrived in part, which later passes complete; null when none has.
+    std::shared_ptr<cOrbStream> oPending;
+    int32_t lHPCnt = 0;          // 0 free, 1 outgoing (known by asHostPort), -1 accepted
+    int32_t lRefCnt = 0;         // claims held by object references
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
     int32_t lExecuting = 0;      // incoming requests of this socket being served now
+    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 };
 
 class cOrbImpl : public platform::AutomationObject, public StreamOrb {

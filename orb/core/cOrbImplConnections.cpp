@@ -218,6 +218,11 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
             r = std::move(next);
         }
     });
+    step([&] {
+        // A message that arrived in part belonged to that socket.
+        const std::shared_ptr<cOrbStream> partial = std::move(e.oPending);
+        if (partial) partial->destroy();
+    });
     if (e.bSameProcess) {
         e.bSameProcess = false;
         step([&] {

@@ -122,13 +122,29 @@ void cOrbImpl::connUnlink(int32_t ConnId, const cOrbRequest& req) {
 // --- Dispatch ---
 
 void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
-    auto in = std::make_shared<cOrbStream>();
+    std::shared_ptr<cOrbStream> in;
     bool receiving = true;
     labeled(
         "ConnRecvMsg",
         [&] {
-            in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
-            const int16_t msgType = in->recvGIOPFromSocket(conn(ConnId).oSocket);
+            // Only what has arrived is taken: a message that comes in pieces is completed by later
+            // passes, and no peer holds the others up while it trickles in.
+            ConnEntry& entry = conn(ConnId);
+            in = std::move(entry.oPending);
+            if (!in) {
+                in = std::make_shared<cOrbStream>();
+                in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
+            }
+            const int16_t msgType = in->recvGIOPArrived(entry.oSocket);
+            if (msgType == kMessageNotWhole) {
+                entry.oPending = std::move(in);
+                return;
+            }
+            // The socket was readable when the pass began, but a nested pass took its octets.
+            if (msgType == kNothingArrived) {
+                in->destroy();
+                return;
+            }
             receiving = false;
             conn(ConnId).iGIOPVersion = in->getGIOPVersion();
             // Whether the message went to a request, which now owns it.
@@ -234,7 +250,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                 logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
                 ConnClose(ConnId, ResultType::kMsgErrorSent);
             }
-            in->destroy();
+            if (in) in->destroy();
         });
 }
 
@@ -289,8 +305,11 @@ platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOr
                     connUnlink(lOCId, req);
                     return;
                 }
-                if (e.oSocket->recvWait(kReplyPollMs)) {
-                    e.lLastTick = now;
+                // A reply that has arrived in part is looked at also while nothing more comes, so
+                // that it fails once it is overdue.
+                const bool readable = e.oSocket->recvWait(kReplyPollMs);
+                if (readable || e.oPending) {
+                    if (readable) e.lLastTick = now;
                     ConnRecvMsg(lOCId);
                     if (req.isRes()) return;
                 }

@@ -151,9 +151,12 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
         const bool readable = ps.connReadable(slot, e);
+        // A message that stopped arriving part way is looked at by the idle test: its receive
+        // fails once the message is overdue, and the connection is closed as after any failure.
+        const bool partial = !readable && idleCheck && e.oPending;
         logAndGoOn(sLogFile_, "Orb.performWork", [&] {
-            if (readable) {
-                e.lLastTick = now;
+            if (readable || partial) {
+                if (readable) e.lLastTick = now;
                 const uint32_t incarnation = e.incarnation;
                 if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
                     // Only the connection that failed: a nested pass may have given the slot to

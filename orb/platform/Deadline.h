@@ -9,6 +9,8 @@ namespace zembra::platform {
 
 class Deadline {
 public:
+    // None.
+    Deadline() noexcept : unlimited_(true) {}
     // ms milliseconds from now; a negative value sets no deadline.
     explicit Deadline(int32_t ms)
         : unlimited_(ms < 0), end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(unlimited_ ? 0 : ms)) {}

@@ -164,6 +164,8 @@ SockResult<size_t> TcpHandle::recvSome(std::span<uint8_t> buf, int32_t waitMs) c
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             if (errno != EINTR) return {0, lastError()};
         }
+        // A wait of nothing would only ask again.
+        if (waitMs == 0) return {0, wsaTimedOut};
     }
     if (waitMs >= 0) {
         auto ready = pollOne(fd_, POLLIN, Deadline(waitMs));

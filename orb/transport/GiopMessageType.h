@@ -18,5 +18,10 @@ enum class GiopMsg : uint8_t {
 
 // What a receive returns when the socket was readable but held no octet: the peer has closed.
 inline constexpr int16_t kNothingReceived = 2005;
+// What the event loop's receive returns while a message has arrived only in part, and when no
+// message was under way and nothing has arrived (the socket was readable, but another receive
+// took its octets first).
+inline constexpr int16_t kMessageNotWhole = -1;
+inline constexpr int16_t kNothingArrived = -2;
 
 }  // namespace zembra

@@ -178,22 +178,33 @@ void checkReceiveRange(std::span<const uint8_t> buffer, int32_t bufOff, int32_t 
 void cOrbSocket::recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
     labeled("recvBuffer", [&] {
         checkReceiveRange(buffer, bufOff, bufLen);
-        if (bufLen <= 0) return;
-        const int32_t kept = takeReadAhead(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)));
-        bufOff += kept;
-        bufLen -= kept;
-        platform::Deadline deadline(recvDeadlineMs_);
-        while (bufLen > 0) {
-            auto got = lSocketFd_.recvSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)),
-                                           deadline.remainingMs());
-            if (got.error == platform::wsaShutdown) raiseOrbErr(got.error, "Connection closed by Server", {});
-            if (got.error == platform::wsaConnReset) raiseOrbErr(got.error, "Connection not accepted by Server", {});
-            if (got.error != 0) raiseOrbErr(got.error, "recv(" + std::to_string(bufLen) + ") failed", {});
-            if (got.value == 0) raiseOrbErr(1, "Connection closed", {});
-            bufOff += static_cast<int32_t>(got.value);
-            bufLen -= static_cast<int32_t>(got.value);
-        }
+        auto rest = buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(std::max(bufLen, 0)));
+        const platform::Deadline deadline(recvDeadlineMs_);
+        while (!rest.empty()) rest = rest.subspan(static_cast<size_t>(recvPiece(rest, deadline, true)));
     });
+}
+
+int32_t cOrbSocket::recvPart(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen,
+                             const platform::Deadline& deadline, bool wait) {
+    return labeled("recvBuffer", [&] {
+        checkReceiveRange(buffer, bufOff, bufLen);
+        if (bufLen <= 0) return int32_t{0};
+        return recvPiece(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)), deadline, wait);
+    });
+}
+
+int32_t cOrbSocket::recvPiece(std::span<uint8_t> into, const platform::Deadline& deadline, bool wait) {
+    const auto wanted = static_cast<int32_t>(into.size());
+    auto got = receiveSome(into, wait ? deadline.remainingMs() : 0);
+    if (got.error == platform::wsaShutdown) raiseOrbErr(got.error, "Connection closed by Server", {});
+    if (got.error == platform::wsaConnReset) raiseOrbErr(got.error, "Connection not accepted by Server", {});
+    if (got.error != 0 && got.error != platform::wsaTimedOut)
+        raiseOrbErr(got.error, "recv(" + std::to_string(wanted) + ") failed", {});
+    if (got.ok() && got.value == 0) raiseOrbErr(1, "Connection closed", {});
+    const auto n = static_cast<int32_t>(got.ok() ? got.value : 0);
+    if (n < wanted && deadline.remainingMs() == 0)
+        raiseOrbErr(platform::wsaTimedOut, "recv(" + std::to_string(wanted - n) + ") failed", {});
+    return n;
 }
 
 int32_t cOrbSocket::recvCurrentLen() {
@@ -208,15 +219,21 @@ int32_t cOrbSocket::recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32
     return labeled("recvWaiting", [&] {
         checkReceiveRange(buffer, bufOff, bufLen);
         if (bufLen <= 0) return int32_t{0};
-        auto into = buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen));
-        const int32_t kept = takeReadAhead(into);
-        if (kept == bufLen) return kept;
-        auto got = lSocketFd_.recvSome(into.subspan(static_cast<size_t>(kept)), 0);
-        if (got.ok()) return kept + static_cast<int32_t>(got.value);
-        // What the store held arrived before the failure, which the next receive meets again.
-        if (kept > 0 || got.error == platform::wsaTimedOut || got.error == platform::wsaConnReset) return kept;
+        auto got = receiveSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)), 0);
+        if (got.ok()) return got.value == 0 ? kEndOfStream : static_cast<int32_t>(got.value);
+        // Readable but empty (another receive took the octets): nothing yet, unlike the end.
+        if (got.error == platform::wsaTimedOut) return int32_t{0};
+        if (got.error == platform::wsaConnReset) return kEndOfStream;
         raiseOrbErr(got.error, "recv() failed", {});
     });
+}
+
+platform::SockResult<size_t> cOrbSocket::receiveSome(std::span<uint8_t> into, int32_t waitMs) {
+    const int32_t kept = takeReadAhead(into);
+    if (static_cast<size_t>(kept) == into.size()) return {into.size(), 0};
+    auto got = lSocketFd_.recvSome(into.subspan(static_cast<size_t>(kept)), kept > 0 ? 0 : waitMs);
+    if (kept > 0) return {static_cast<size_t>(kept) + (got.ok() ? got.value : 0), 0};
+    return got;
 }
 
 int32_t cOrbSocket::recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "orb/platform/AutomationObject.h"
+#include "orb/platform/Deadline.h"
 #include "orb/platform/InetAddress.h"
 #include "orb/platform/TcpHandle.h"
 
@@ -59,8 +60,10 @@ public:
     void recvBuffer(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
     int32_t recvCurrentLen();
     // Receives what has arrived, at most bufLen octets into buffer from index bufOff, without
-    // waiting; 0 when nothing has, also when the peer has closed or reset the connection (what
-    // recvCurrentLen reports as 0 octets waiting). Outside the type library.
+    // waiting: their count; 0 when nothing has arrived yet; kEndOfStream when nothing will, the
+    // peer having closed or reset the connection (both of which recvCurrentLen reports as 0
+    // octets waiting). Outside the type library.
+    static constexpr int32_t kEndOfStream = -1;
     int32_t recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
     int32_t recvBufall(std::vector<uint8_t>& buffer);
     std::string recvString();
@@ -74,6 +77,13 @@ public:
     bool recvWait(int32_t lMilliSec);
 
     // --- For the library's other classes ---
+
+    // A piece of the bufLen octets that a message still needs, into buffer from index bufOff: what
+    // has arrived of them, their count (0 when none has); with wait, it first waits for them until
+    // the deadline. It fails as recvBuffer does, under its label: at the peer's end or a reset,
+    // and with octets still missing once the deadline has passed (timed out).
+    int32_t recvPart(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen, const platform::Deadline& deadline,
+                     bool wait);
 
     // What one receive delivers, at most maxLen octets (the rest waits for the next receive),
     // as recvString converts it; "" when nothing has arrived or the peer has closed.
@@ -101,6 +111,12 @@ private:
     static std::string inet_n2a(uint32_t addr);
     // The octets that have arrived, at most maxLen, into buffer (grown to fit); their count.
     int32_t recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen);
+    // The store's octets first, then one receive of the system's that waits up to waitMs as
+    // TcpHandle::recvSome does (0 octets and no error: the peer's end). What the store gave
+    // arrived before any failure, which the next receive meets again.
+    platform::SockResult<size_t> receiveSome(std::span<uint8_t> into, int32_t waitMs);
+    // recvPart's body, for into non-empty.
+    int32_t recvPiece(std::span<uint8_t> into, const platform::Deadline& deadline, bool wait);
     // Moves up to dest.size() octets out of the store; their count.
     int32_t takeReadAhead(std::span<uint8_t> dest);
     void dropReadAhead();

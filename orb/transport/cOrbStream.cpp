@@ -48,6 +48,7 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
             iGIOPVersion_ = GIOPVersion;
             moreFragments_ = false;
             msgComplete_ = true;
+            recvNeed_ = 0;
         },
         [&] { oOrb_.reset(); });
 }
@@ -60,6 +61,7 @@ void cOrbStream::destroy() {
     repIdTable_.reset();
     buffer_.release();
     rebase();
+    recvNeed_ = 0;
     encapRoom_ = 0;
     std::vector<EncapFrame>().swap(encapMore_);
     oOrb_.reset();

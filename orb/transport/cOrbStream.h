@@ -26,6 +26,7 @@
 #include "orb/foundation/Handler.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
+#include "orb/platform/Deadline.h"
 #include "orb/platform/Variant.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamStorage.h"
@@ -71,6 +72,13 @@ public:
     void sendToIOR(std::string& sIOR);
     void recvFromIOR(const std::string& sIOR);
     int16_t recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock);
+    // The event loop's receive: takes what has arrived of a message without waiting. Its type
+    // once it is whole; kMessageNotWhole while octets are missing (the stream keeps what came,
+    // and the next call goes on from there, until the socket's RecvDeadline has passed since its
+    // first octets: then it fails as timed out); kNothingArrived when no message was under way
+    // and nothing came (the stream is not changed); 2005 when the peer ended the connection
+    // before a message. Outside the type library.
+    int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock);
     bool isComplete() const;
     bool addFragment(const std::shared_ptr<cOrbStream>& oIn);
     int16_t getGIOPVersion() const { return iGIOPVersion_; }
@@ -373,6 +381,19 @@ private:
     EncapFrame& pushEncapFrame();
     EncapFrame& popEncapFrame();
 
+    // --- Receiving ---
+
+    // One step of a receive, taking what has arrived (with wait: until the message is whole).
+    int16_t recvGIOPStep(cOrbSocket& sock, bool wait);
+    // The header has arrived: the stream takes its version, byte order and flags, and learns the
+    // message's size; octets beyond the message go back to the socket.
+    void readGIOPHeader(cOrbSocket& sock);
+    // Receives up to the data end `end` (within the capacity); false when, without wait, what has
+    // arrived stops short of it.
+    bool recvUpTo(cOrbSocket& sock, int64_t end, bool wait);
+    // The room for the next part of a body, grown with what has arrived.
+    void growForBody();
+
     // --- Shared bodies of members that differ by label only ---
 
     void checkReadLen(int32_t seqLen) const;
@@ -424,6 +445,10 @@ private:
     int32_t encapRoom_ = 0;
     std::array<EncapFrame, kInlineFrames> encapStack_{};
     std::vector<EncapFrame> encapMore_;
+    // The receive under way: the octets the message needs (those of its header while that is
+    // incomplete), 0 when none is; and the time by which it must be whole.
+    int32_t recvNeed_ = 0;
+    platform::Deadline recvDeadline_;
     int16_t iGIOPVersion_ = 0;
     bool moreFragments_ = false;
     bool msgComplete_ = false;

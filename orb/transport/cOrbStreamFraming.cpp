@@ -8,7 +8,6 @@
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
-#include "orb/platform/Deadline.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/TextFile.h"
 #include "orb/transport/GiopMessageType.h"
@@ -27,7 +26,8 @@ constexpr int16_t kLogMessages = 0x10;
 constexpr int16_t kLogDumps = 0x40;
 constexpr int16_t kLogInfo = 4;
 // A body larger than the buffer is received into room that grows with what arrived: at least
-// this much at the first step, then doubling, never beyond the announced size.
+// this much at the first step, then doubling, never beyond the announced size, and straight to it
+// when a doubled step would leave less than a quarter of itself for one more.
 constexpr int64_t kFirstBodyRoom = 65536;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -55,26 +55,6 @@ int hexValue(char c) {
 }
 
 bool logsMessages(int16_t level) { return (level & (kLogMessages | kLogDumps)) != 0; }
-
-// The socket's receive deadline counts for a whole message: each receive call is given the time
-// that is left, and the socket gets its own setting back at the end.
-class MessageDeadline {
-public:
-    explicit MessageDeadline(cOrbSocket& sock) : sock_(sock), saved_(sock.RecvDeadline()), deadline_(saved_) {}
-    ~MessageDeadline() { sock_.RecvDeadline(saved_); }
-    MessageDeadline(const MessageDeadline&) = delete;
-    MessageDeadline& operator=(const MessageDeadline&) = delete;
-
-    void recv(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
-        sock_.RecvDeadline(deadline_.remainingMs());
-        sock_.recvBuffer(buffer, bufOff, bufLen);
-    }
-
-private:
-    cOrbSocket& sock_;
-    int32_t saved_;
-    platform::Deadline deadline_;
-};
 
 }  // namespace
 
@@ -140,12 +120,23 @@ void cOrbStream::sendGIOPToReadAgain() {
 int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock) {
     return labeled("recvGIOP", [&]() -> int16_t {
         cOrbSocket& sock = platform::deref(oSock);
+        recvNeed_ = 0;
+        const int16_t got = recvGIOPStep(sock, true);
+        return got == kNothingArrived ? kNothingReceived : got;
+    });
+}
+
+int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock) {
+    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false); });
+}
+
+int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
+    if (recvNeed_ == 0) {
         if (logsMessages(iLogLevel_))
             oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
         // One receive takes what has arrived, as far as the buffer has room: a small message
-        // comes whole, and a readable socket without octets is one the peer has closed. Octets
-        // kept from an earlier receive give the header first, so that they are never kept again.
-        // Nothing of the stream changes before octets have come.
+        // comes whole. Octets kept from an earlier receive give the header first, so that they
+        // are never kept again. Nothing of the stream changes before octets have come.
         if (buffer_.capacity() < kHeaderSize) {
             if (!buffer_.data()) raiseSubscript();
             settleDefined();
@@ -154,61 +145,81 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
         }
         const int32_t room =
             sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buffer_.capacity());
-        int32_t got = sock.recvWaiting(octets(), 0, room);
-        if (got == 0) return kNothingReceived;
+        const int32_t got = sock.recvWaiting(octets(), 0, room);
+        if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
+        if (got == 0) return kNothingArrived;
         setPositions(0, 0, 0);
         arrived(0, got);
+        // The socket's receive deadline counts for the whole message, from its first octets.
+        recvDeadline_ = platform::Deadline(sock.RecvDeadline());
+        recvNeed_ = kHeaderSize;
+        if (got >= kHeaderSize) readGIOPHeader(sock);
+    }
+    if (bufEof() < kHeaderSize) {
+        if (!recvUpTo(sock, kHeaderSize, wait)) return kMessageNotWhole;
+        readGIOPHeader(sock);
+    }
+    while (bufEof() < recvNeed_) {
+        if (bufEof() == buffer_.capacity()) growForBody();
+        if (!recvUpTo(sock, std::min<int64_t>(buffer_.capacity(), recvNeed_), wait)) return kMessageNotWhole;
+    }
+    recvNeed_ = 0;
+    bufPos(kHeaderSize);
+    if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+    return static_cast<int16_t>(buffer_.data()[7]);
+}
 
-        MessageDeadline deadline(sock);
-        if (got < kHeaderSize) {
-            deadline.recv(octets(), got, kHeaderSize - got);
-            arrived(got, kHeaderSize - got);
-            got = kHeaderSize;
-        }
+void cOrbStream::readGIOPHeader(cOrbSocket& sock) {
+    const uint8_t* head = buffer_.data();
+    if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");
+    int32_t version = head[4] * 256 + head[5];
+    if (version == kGIOP_1_0) {
+        bufPos(6);
+        byteOrder(readBoolean());
+        moreFragments_ = false;
+    } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
+        byteOrder((head[6] & kFlagLittleEndian) != 0);
+        moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
+    } else {
+        raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
+    }
+    iGIOPVersion_ = static_cast<int16_t>(version);
+    msgComplete_ = !moreFragments_;
+    bufPos(8);
+    const auto bodySize = static_cast<uint32_t>(readUlong());
+    refuseSize(bodySize);
 
-        const uint8_t* head = buffer_.data();
-        if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");
-        int32_t version = head[4] * 256 + head[5];
-        if (version == kGIOP_1_0) {
-            bufPos(6);
-            byteOrder(readBoolean());
-            moreFragments_ = false;
-        } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
-            byteOrder((head[6] & kFlagLittleEndian) != 0);
-            moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
-        } else {
-            raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
-        }
-        iGIOPVersion_ = static_cast<int16_t>(version);
-        msgComplete_ = !moreFragments_;
-        auto msgType = static_cast<int16_t>(head[7]);
-        bufPos(8);
-        uint32_t bodySize = static_cast<uint32_t>(readUlong());
-        refuseSize(bodySize);
+    // The body goes straight into the buffer, unzeroed: the octets count as written once they
+    // have arrived.
+    const int64_t total = int64_t{kHeaderSize} + bodySize;
+    if (bufEof() > total) {
+        // The next message's first octets: the socket keeps them for its next receive. Here
+        // they read as zero again, as fresh octets past the data end do.
+        auto surplus = octets().subspan(static_cast<size_t>(total), static_cast<size_t>(bufEof() - total));
+        sock.keepReadAhead(surplus);
+        std::fill(surplus.begin(), surplus.end(), uint8_t{0});
+        eofAt(static_cast<std::ptrdiff_t>(total));
+    }
+    recvNeed_ = static_cast<int32_t>(total);
+}
 
-        // The body goes straight into the buffer, unzeroed: the octets count as written once they
-        // have arrived.
-        const int64_t total = int64_t{kHeaderSize} + bodySize;
-        if (got > total) {
-            // The next message's first octets: the socket keeps them for its next receive. Here
-            // they read as zero again, as fresh octets past the data end do.
-            auto surplus = octets().subspan(static_cast<size_t>(total), static_cast<size_t>(got - total));
-            sock.keepReadAhead(surplus);
-            std::fill(surplus.begin(), surplus.end(), uint8_t{0});
-            eofAt(static_cast<std::ptrdiff_t>(total));
-        }
-        while (bufEof() < total) {
-            const int32_t eof = bufEof();
-            if (eof == buffer_.capacity())
-                buffer_.grow(std::min(total, std::max(buffer_.capacity() * 2, kFirstBodyRoom)), true);
-            auto piece = static_cast<int32_t>(std::min(buffer_.capacity(), total) - eof);
-            deadline.recv(octets(), eof, piece);
-            arrived(eof, piece);
-        }
-        bufPos(kHeaderSize);
-        if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
-        return msgType;
-    });
+bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait) {
+    while (bufEof() < end) {
+        const int32_t eof = bufEof();
+        const auto wanted = static_cast<int32_t>(end - eof);
+        const int32_t got = sock.recvPart(octets(), eof, wanted, recvDeadline_, wait);
+        if (got > 0) arrived(eof, got);
+        if (got < wanted && !wait) return false;
+    }
+    return true;
+}
+
+void cOrbStream::growForBody() {
+    const int64_t capacity = buffer_.capacity();
+    int64_t next = std::min<int64_t>(recvNeed_, std::max(capacity * 2, kFirstBodyRoom));
+    if (recvNeed_ - next < (next - capacity) / 4) next = recvNeed_;
+    buffer_.grow(next, true);
+    rebase();
 }
 
 bool cOrbStream::isComplete() const { return msgComplete_; }

@@ -302,15 +302,16 @@ TEST(Socket, RecvWaitingTakesWhatHasArrivedWithoutWaiting) {
 
     c.peer.close();
     ASSERT_TRUE(c.sock->recvWait(5000));
-    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 8), 0);  // the peer's end reads as nothing
+    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 8), cOrbSocket::kEndOfStream);  // the peer's end: unlike nothing yet
+    EXPECT_EQ(buf, octets(".abcdef."));
 }
 
-TEST(Socket, RecvWaitingReadsAResetAsNothing) {
+TEST(Socket, RecvWaitingReadsAResetAsTheEnd) {
     Connected c;
     c.peer.resetClose();
     ASSERT_TRUE(c.sock->recvWait(5000));
     std::vector<uint8_t> buf(4);
-    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 0);
+    EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), cOrbSocket::kEndOfStream);
 }
 
 TEST(Socket, RecvWaitWithAndWithoutData) {
@@ -418,7 +419,7 @@ TEST(Socket, KeptOctetsComeBeforeThePeersEnd) {
         ASSERT_TRUE(RawSocket(::dup(c.sock->socketFd())).readableWithin(5000));
         std::vector<uint8_t> buf(4);
         EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 2);
-        EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), 0);
+        EXPECT_EQ(c.sock->recvWaiting(buf, 0, 4), cOrbSocket::kEndOfStream);
         c.sock->keepReadAhead(octets("cd"));
         EXPECT_EQ(c.sock->recvString(), "cd");
     }
