@@ -70,6 +70,42 @@ protected:
         EXPECT_EQ(r.status, giop::kObjectHere);
     }
 
+    // omniORB's request in three fragments, each sent in pieces of `piece` octets (0: whole) with
+    // passes between: executed once, after its last octet, and answered once.
+    void expectFragmentedRequestServedOnce(size_t piece) {
+        auto echo = serving.connected("Key");
+        echo->onExecute = [](const std::string&, cOrbStream& in, cOrbStream& out) {
+            out.writeLong(static_cast<int32_t>(in.readString().size()));
+            out.writeLong(in.readLong());
+            return 0;
+        };
+        GiopClient client(*orb);
+        const auto& parts = captures::kOmniFragmentedRequest;
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            const Octets& part = parts[i];
+            const size_t step = piece == 0 ? part.size() : piece;
+            for (size_t at = 0; at < part.size(); at += step) {
+                const auto from = part.begin() + static_cast<std::ptrdiff_t>(at);
+                client.send(Octets(from, from + static_cast<std::ptrdiff_t>(std::min(step, part.size() - at))));
+                if (i + 1 < std::size(parts) || at + step < part.size()) {
+                    ASSERT_TRUE(client.silentFor(piece == 0 ? 3 : 1)) << "answered before its last octet";
+                }
+            }
+        }
+        EXPECT_TRUE(echo->executed.empty());
+        const auto m = client.next();
+        ASSERT_TRUE(m);
+        const ReadReply r = readReply(orb, *m);
+        EXPECT_EQ(r.reqId, 4);
+        EXPECT_EQ(r.status, giop::kNoException);
+        EXPECT_EQ(r.body->readLong(), 20000);
+        EXPECT_EQ(r.body->readLong(), 7);
+        EXPECT_EQ(echo->executed, std::vector<std::string>{"echo"});
+        EXPECT_EQ(count("D c1 Fragmented Request 'echo' received"), 1);
+        EXPECT_TRUE(client.silentFor(3)) << "one reply only";
+        EXPECT_EQ(CoreTestAccess::entry(*orb, 0).oReqList, nullptr);
+    }
+
     ServingOrb serving{kGiop12, 8};
     const std::shared_ptr<cOrbImpl>& orb = serving.orb;
     std::shared_ptr<TestServant> servant = serving.connected("k");
@@ -209,33 +245,10 @@ TEST_F(Dispatch, MessageForAnIdNotPendingIsLoggedOnce) {
 
 // --- Fragments ---
 
-TEST_F(Dispatch, RequestInThreeFragmentsExecutedOnce) {
-    auto echo = serving.connected("Key");
-    echo->onExecute = [](const std::string&, cOrbStream& in, cOrbStream& out) {
-        out.writeLong(static_cast<int32_t>(in.readString().size()));
-        out.writeLong(in.readLong());
-        return 0;
-    };
-    GiopClient client(*orb);
-    const auto& parts = captures::kOmniFragmentedRequest;
-    for (size_t i = 0; i < 2; ++i) {
-        client.send(parts[i]);
-        EXPECT_TRUE(client.silentFor(3)) << "answered before its last fragment";
-    }
-    EXPECT_TRUE(echo->executed.empty());
-    client.send(parts[2]);
-    const auto m = client.next();
-    ASSERT_TRUE(m);
-    const ReadReply r = readReply(orb, *m);
-    EXPECT_EQ(r.reqId, 4);
-    EXPECT_EQ(r.status, giop::kNoException);
-    EXPECT_EQ(r.body->readLong(), 20000);
-    EXPECT_EQ(r.body->readLong(), 7);
-    EXPECT_EQ(echo->executed, std::vector<std::string>{"echo"});
-    EXPECT_EQ(count("D c1 Fragmented Request 'echo' received"), 1);
-    EXPECT_TRUE(client.silentFor(3)) << "one reply only";
-    EXPECT_EQ(CoreTestAccess::entry(*orb, 0).oReqList, nullptr);
-}
+TEST_F(Dispatch, RequestInThreeFragmentsExecutedOnce) { expectFragmentedRequestServedOnce(0); }
+
+// Each fragment arrives in pieces, headers cut too, with a pass after each piece.
+TEST_F(Dispatch, FragmentsArrivingInPiecesStillJoin) { expectFragmentedRequestServedOnce(7); }
 
 TEST_F(Dispatch, CancelledFragmentedRequestIsDropped) {
     auto echo = serving.connected("Key");

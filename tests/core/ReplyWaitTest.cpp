@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,14 @@ TEST(ReplyWaitTest, EachEndOfTheWait) {
          ResultType::kMsgErrorSent, ResultType::kMsgErrorSent, false,
          "ConnReqWait:ConnRecvMsg:recvGIOP|CORBA System Exception: [IDL:omg.org/CORBA/MARSHAL:1.0] minor code "
          "[1][NO], GIOP magic is wrong"},
+        // The receive deadline bounds a reply that stops part way, as it bounds any message.
+        {"a reply that stops part way",
+         [](ReplyWait& t) {
+             t.entry().oSocket->RecvDeadline(50);
+             const Octets reply = markedReply(2, 1);
+             sendOctets(t.peer, Octets(reply.begin(), reply.begin() + 20));
+         },
+         ResultType::kConnLost, ResultType::kNoResult, true, "ConnReqWait:ConnRecvMsg:recvGIOP:recvBuffer|recv(8) failed"},
         {"closed before", [](ReplyWait& t) { t.orb->ConnClose(t.id, 1090); },
          ResultType::kConnLost, ResultType::kConnLost, false, nullptr},
         // A failed send closes the socket and leaves it in its entry.
@@ -175,6 +186,25 @@ TEST(ReplyWaitTest, RepliesInEitherOrderReachTheirRequests) {
         EXPECT_EQ(readReply(t.orb, contents(*second->OutRes())).body->readLong(), 40);
         EXPECT_EQ(t.entry().oReqList, nullptr);
     }
+}
+
+// The reply comes a few octets at a time: the wait reads it over several passes.
+TEST(ReplyWaitTest, AReplyInPiecesIsRead) {
+    ReplyWait t;
+    const Octets reply = markedReply(2, 20);
+    std::jthread writer([&] {
+        for (size_t at = 0; at < reply.size(); at += 3) {
+            sendOctets(t.peer, Octets(reply.begin() + static_cast<std::ptrdiff_t>(at),
+                                      reply.begin() + static_cast<std::ptrdiff_t>(std::min(at + 3, reply.size()))));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    auto req = t.request(2);
+    t.orb->ConnReqWait(t.id, req);
+    ASSERT_EQ(req->getResType(), ResultType::kReply);
+    EXPECT_EQ(readReply(t.orb, contents(*req->OutRes())).body->readLong(), 20);
+    EXPECT_FALSE(t.entry().oPending);
+    EXPECT_TRUE(t.entry().oSocket);
 }
 
 // The limit counts from the last traffic; the test's clock moves on with every reading.
@@ -275,6 +305,46 @@ TEST(ReplyWaitTest, ANestedCallTakesTheOctetsKeptForAConnectionTheOuterPassHasNo
     orb->performWork(0);
 
     EXPECT_EQ(second->getResType(), ResultType::kReply);
+    EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
+    for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
+    const auto m = client.next();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
+    orb->ConnClose(id, ResultType::kConnLost);
+}
+
+// A servant's call reads its reply from a connection that the pass running it found readable
+// and has still to reach: the pass then finds nothing there, which is not the peer's end, and the
+// connection stays open.
+TEST(ReplyWaitTest, ANestedCallTakesTheOctetsOfAConnectionTheOuterPassFoundReadable) {
+    ServingOrb serving{kGiop12, 4};
+    const std::shared_ptr<cOrbImpl>& orb = serving.orb;
+    orb->RelativeRoundtripTimeout(60000);
+    GiopClient client(*orb);
+    for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket) << "the client's connection comes first";
+
+    RawSocket listener = RawSocket::listener();
+    const int32_t id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
+    ASSERT_EQ(id, 1);
+    bool same = false;
+    bool autoOpen = true;
+    orb->ConnGet(same, id, autoOpen);
+    RawSocket peer = listener.accept();
+    auto call = Access::outgoing(orb, 2);
+    auto servant = serving.connected("k");
+    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
+        orb->ConnReqWait(id, call);
+        out.writeLong(call->getResType());
+        return 0;
+    };
+    sendOctets(peer, markedReply(2, 20));
+    client.send(requestMessage(orb, kGiop12, "k", "call", 10));
+    ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
+    ASSERT_TRUE(Access::entry(*orb, id).oSocket->recvWait(10000));
+    orb->performWork(0);
+
+    EXPECT_EQ(call->getResType(), ResultType::kReply);
     EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
     for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
     const auto m = client.next();

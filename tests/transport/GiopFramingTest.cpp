@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int32_t kLib = static_cast<int32_t>(0x80040000u);
 constexpr int32_t kTimedOut = kLib | 10060;
+
+std::string_view asText(const Octets& o) { return {reinterpret_cast<const char*>(o.data()), o.size()}; }
 
 // Writes octets to the peer from a thread of its own, in pieces of `piece` octets (0: all at
 // once) with a pause between pieces, so that they arrive apart.
@@ -149,6 +152,58 @@ INSTANTIATE_TEST_SUITE_P(Messages, ReceivedMessage,
                                     (piece == 0 ? "Whole" : "InPiecesOf" + std::to_string(piece));
                          });
 
+// The event loop's receive: each piece is taken as it comes, without waiting for the next; the
+// message is whole, and its type returned, with the last.
+class ArrivingMessage : public ::testing::TestWithParam<std::tuple<Message, size_t>> {};
+
+TEST_P(ArrivingMessage, IsWholeWithItsLastPiece) {
+    const auto& [m, piece] = GetParam();
+    Connected c;
+    auto s = newStream(cOrbStream::kGIOP_1_2, 32);
+    for (size_t at = 0; at < m.wire.size(); at += piece) {
+        const size_t n = std::min(piece, m.wire.size() - at);
+        c.peer.send(std::string_view(reinterpret_cast<const char*>(m.wire.data() + at), n));
+        ASSERT_TRUE(c.sock->recvWait(10000));
+        const int16_t got = s->recvGIOPArrived(c.sock);
+        if (at + n < m.wire.size()) {
+            ASSERT_EQ(got, kMessageNotWhole) << "after " << at + n << " octets";
+            continue;
+        }
+        EXPECT_EQ(got, static_cast<int16_t>(m.type));
+    }
+    EXPECT_EQ(s->getGIOPVersion(), m.giop);
+    EXPECT_EQ(s->littleEndian(), m.littleEndian);
+    EXPECT_EQ(s->isComplete(), m.complete);
+    EXPECT_EQ(s->getPos(), 12);
+    EXPECT_EQ(contents(*s), m.wire);
+    EXPECT_EQ(c.sock->readAheadLen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ArrivingMessage,
+                         ::testing::Combine(::testing::ValuesIn(kMessages), ::testing::Values(1, 7, 12, 100000)),
+                         [](const auto& info) {
+                             size_t piece = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) +
+                                    (piece == 100000 ? "Whole" : "InPiecesOf" + std::to_string(piece));
+                         });
+
+TEST(ArrivingMessage, NothingYetIsToldApartFromThePeersEnd) {
+    auto orb = makeFakeOrb();
+    orb->logLevel = 0x10;
+    Connected c;
+    auto s = loaded({1, 2, 3}, cOrbStream::kGIOP_1_2, orb);
+    s->setPos(1);
+    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingArrived);
+    EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
+    EXPECT_EQ(s->getPos(), 1);
+    c.peer.close();
+    ASSERT_TRUE(c.sock->recvWait(10000));
+    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingReceived);
+    EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
+    const std::string line = "D Receiving GIOP message from " + c.sock->socketHost() + ":" + c.sock->socketPort();
+    EXPECT_EQ(orb->messages, (std::vector<std::string>{line, line}));
+}
+
 TEST(SentMessage, OursGoOutInOnePieceWithTheHeaderCompleted) {
     for (const auto& m : kMessages) {
         if (!m.writeBody) continue;
@@ -248,6 +303,27 @@ TEST_P(RefusedMessage, FailsWithItsError) {
     EXPECT_TRUE(conn.sock->isOpen()) << "a failed receive leaves the socket to its caller";
 }
 
+// The same failures when the message is taken as it arrives: the deadline counts from the first
+// octets, however often the receive is asked meanwhile.
+TEST_P(RefusedMessage, FailsAlikeWhenTakenAsItArrives) {
+    const auto& c = GetParam();
+    Connected conn;
+    conn.sock->RecvDeadline(30);
+    auto s = newStream();
+    conn.peer.send(std::string_view(reinterpret_cast<const char*>(c.sent.data()), c.sent.size()));
+    if (c.peerCloses) conn.peer.close();
+    ASSERT_TRUE(conn.sock->recvWait(10000));
+    std::optional<ErrorRecord> e;
+    for (int i = 0; i < 2000 && !e; ++i) {
+        e = raisedBy([&] { ASSERT_EQ(s->recvGIOPArrived(conn.sock), kMessageNotWhole); });
+        if (!e) conn.sock->recvWait(1);
+    }
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, c.error);
+    EXPECT_EQ(conn.sock->RecvDeadline(), 30);
+    EXPECT_TRUE(conn.sock->isOpen());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedMessage,
     ::testing::Values(
@@ -303,9 +379,35 @@ TEST(ReceivedMessage, TheBufferGrowsWithWhatArrivesNotWithTheAnnouncedSize) {
     EXPECT_LE(capacityLeft(*s), 65536);
 }
 
-// ---- Messages that arrive together: the socket keeps what follows a message ----
+struct GrowthCase {
+    const char* name;
+    uint32_t bodySize;
+    int32_t capacity;  // once 512 KiB and one octet have arrived
+};
 
-std::string_view asText(const Octets& o) { return {reinterpret_cast<const char*>(o.data()), o.size()}; }
+// A doubled step that would leave less than a quarter of itself for one more goes straight to the
+// announced size instead, which saves copying the whole message once more.
+TEST(ReceivedMessage, TheLastStepGoesStraightToTheAnnouncedSizeWhenLittleIsLeft) {
+    const GrowthCase cases[] = {
+        {"60 octets beyond 1 MiB", (1 << 20) + 48, (1 << 20) + 60},
+        {"300 KiB beyond 1 MiB", (1 << 20) + 300 * 1024, 1 << 20},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Connected c;
+        c.sock->RecvDeadline(300);
+        const Octets head = cat({fromHex("47494F50 01020000"), bigEndianLong(k.bodySize)});
+        PieceWriter writer(c.peer, cat({head, Octets(512 * 1024 + 1 - head.size(), 0)}), 0);
+        auto s = newStream();
+        auto e = raisedBy([&] { receive(*s, c.sock); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->Number, kTimedOut);
+        s->setPos(512 * 1024 + 1);
+        EXPECT_EQ(512 * 1024 + 1 + capacityLeft(*s), k.capacity);
+    }
+}
+
+// ---- Messages that arrive together: the socket keeps what follows a message ----
 
 Octets joined(const std::vector<Octets>& messages) {
     Octets all;
