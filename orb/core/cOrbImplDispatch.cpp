@@ -1,4 +1,5 @@
-// Message dispatch and the client's reply wait: one GIOP message read from a connection and acted
+// Message dispatch and the client's reply wait: what has arrived of a GIOP message taken from a
+// connection (a message not yet whole waits in its entry for the next call) and, once whole, acted
 // on by its type (requests served and answered on the socket they came from, replies and their
 // fragments handed to the pending requests, closing messages closing the entry), and the wait of
 // an outgoing request, which polls its own connection and runs the event loop in between.

@@ -27,9 +27,9 @@ namespace zembra {
 
 class cOrbSocket : public platform::AutomationObject {
 public:
-    // How long a connect, a send to a peer that does not read, and one recvBuffer call (for the
-    // GIOP framing: the rest of a message once its first octets arrived) may block the ORB's only
-    // thread before they fail as timed out.
+    // How long a connect, a send to a peer that does not read, and one recvBuffer call may block
+    // the ORB's only thread before they fail as timed out; the GIOP framing gives a message this
+    // long from its first octets to be whole (the event loop does not wait for it meanwhile).
     static constexpr int32_t kConnectDeadlineMs = 30000;
     static constexpr int32_t kSendDeadlineMs = 30000;
     static constexpr int32_t kRecvDeadlineMs = 30000;
