@@ -269,88 +269,71 @@ TEST(ReplyWaitTest, NestedPassDeliversTheReply) {
 
 namespace {
 
-// A servant's call takes the octets its connection held read ahead while the pass that runs it has
-// still to reach that connection: the pass must not take the connection for readable then (it
-// would read nothing and close it as closed by the peer).
-TEST(ReplyWaitTest, ANestedCallTakesTheOctetsKeptForAConnectionTheOuterPassHasNotReached) {
+// An ORB whose client's connection has slot 0, and an outgoing connection in slot 1 to a raw peer,
+// on which a servant's call waits while the pass that runs it has still to reach that slot.
+struct CallOutFromAServant {
+    CallOutFromAServant() {
+        orb->RelativeRoundtripTimeout(60000);
+        for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
+        id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
+        bool same = false;
+        bool autoOpen = true;
+        orb->ConnGet(same, id, autoOpen);
+        peer = listener.accept();
+        servant->onExecute = [this](const std::string&, cOrbStream&, cOrbStream& out) {
+            orb->ConnReqWait(id, call);
+            out.writeLong(call->getResType());
+            return 0;
+        };
+    }
+    ~CallOutFromAServant() { orb->ConnClose(id, ResultType::kConnLost); }
+
+    // The client's request runs the servant in one pass that found both connections readable:
+    // the call gets its reply, and its connection stays open.
+    void expectCallAnsweredInOnePass() {
+        client.send(requestMessage(orb, kGiop12, "k", "call", 10));
+        ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
+        ASSERT_TRUE(Access::entry(*orb, id).oSocket->recvWait(10000));
+        orb->performWork(0);
+
+        EXPECT_EQ(call->getResType(), ResultType::kReply);
+        EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
+        for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
+        const auto m = client.next();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
+    }
+
     ServingOrb serving{kGiop12, 4};
     const std::shared_ptr<cOrbImpl>& orb = serving.orb;
-    orb->RelativeRoundtripTimeout(60000);
-    GiopClient client(*orb);
-    for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
-    ASSERT_TRUE(Access::entry(*orb, 0).oSocket) << "the client's connection comes first";
-
+    GiopClient client{*orb};
     RawSocket listener = RawSocket::listener();
-    const int32_t id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
-    ASSERT_EQ(id, 1);
-    bool same = false;
-    bool autoOpen = true;
-    orb->ConnGet(same, id, autoOpen);
-    RawSocket peer = listener.accept();
-    auto first = Access::outgoing(orb, 2);
-    auto second = Access::outgoing(orb, 4);
-    Access::linkPending(*orb, id, second);
-    sendOctets(peer, cat({markedReply(2, 20), markedReply(4, 40)}));
-    orb->ConnReqWait(id, first);
-    ASSERT_GT(Access::entry(*orb, id).oSocket->readAheadLen(), 0) << "the second reply is kept";
+    RawSocket peer;
+    int32_t id = -1;
+    std::shared_ptr<cOrbRequest> call = Access::outgoing(orb, 4);
+    std::shared_ptr<TestServant> servant = serving.connected("k");
+};
 
-    auto servant = serving.connected("k");
-    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
-        orb->ConnReqWait(id, second);
-        out.writeLong(second->getResType());
-        return 0;
-    };
-    client.send(requestMessage(orb, kGiop12, "k", "call", 10));
-    ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
-    orb->performWork(0);
-
-    EXPECT_EQ(second->getResType(), ResultType::kReply);
-    EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
-    for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
-    const auto m = client.next();
-    ASSERT_TRUE(m);
-    EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
-    orb->ConnClose(id, ResultType::kConnLost);
+// The call takes the octets its connection held read ahead: the pass must not take the
+// connection for readable then (it would read nothing and close it as closed by the peer).
+TEST(ReplyWaitTest, ANestedCallTakesTheOctetsKeptForAConnectionTheOuterPassHasNotReached) {
+    CallOutFromAServant t;
+    ASSERT_EQ(t.id, 1) << "the client's connection comes first";
+    auto first = Access::outgoing(t.orb, 2);
+    Access::linkPending(*t.orb, t.id, t.call);
+    sendOctets(t.peer, cat({markedReply(2, 20), markedReply(4, 40)}));
+    t.orb->ConnReqWait(t.id, first);
+    ASSERT_GT(Access::entry(*t.orb, t.id).oSocket->readAheadLen(), 0) << "the second reply is kept";
+    t.expectCallAnsweredInOnePass();
 }
 
-// A servant's call reads its reply from a connection that the pass running it found readable
-// and has still to reach: the pass then finds nothing there, which is not the peer's end, and the
-// connection stays open.
+// The call reads its reply from the system's socket, which the pass found readable: the pass
+// then finds nothing there, which is not the peer's end.
 TEST(ReplyWaitTest, ANestedCallTakesTheOctetsOfAConnectionTheOuterPassFoundReadable) {
-    ServingOrb serving{kGiop12, 4};
-    const std::shared_ptr<cOrbImpl>& orb = serving.orb;
-    orb->RelativeRoundtripTimeout(60000);
-    GiopClient client(*orb);
-    for (int i = 0; i < 100 && !Access::entry(*orb, 0).oSocket; ++i) orb->performWork(10);
-    ASSERT_TRUE(Access::entry(*orb, 0).oSocket) << "the client's connection comes first";
-
-    RawSocket listener = RawSocket::listener();
-    const int32_t id = orb->ConnOCIdAlloc("127.0.0.1:" + listener.portText());
-    ASSERT_EQ(id, 1);
-    bool same = false;
-    bool autoOpen = true;
-    orb->ConnGet(same, id, autoOpen);
-    RawSocket peer = listener.accept();
-    auto call = Access::outgoing(orb, 2);
-    auto servant = serving.connected("k");
-    servant->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& out) {
-        orb->ConnReqWait(id, call);
-        out.writeLong(call->getResType());
-        return 0;
-    };
-    sendOctets(peer, markedReply(2, 20));
-    client.send(requestMessage(orb, kGiop12, "k", "call", 10));
-    ASSERT_TRUE(Access::entry(*orb, 0).oSocket->recvWait(10000));
-    ASSERT_TRUE(Access::entry(*orb, id).oSocket->recvWait(10000));
-    orb->performWork(0);
-
-    EXPECT_EQ(call->getResType(), ResultType::kReply);
-    EXPECT_TRUE(Access::entry(*orb, id).oSocket) << "the connection the call read from stays open";
-    for (const auto& line : serving.logLines()) EXPECT_EQ(line.find("Empty message"), std::string::npos) << line;
-    const auto m = client.next();
-    ASSERT_TRUE(m);
-    EXPECT_EQ(readReply(orb, *m).body->readLong(), ResultType::kReply);
-    orb->ConnClose(id, ResultType::kConnLost);
+    CallOutFromAServant t;
+    ASSERT_EQ(t.id, 1) << "the client's connection comes first";
+    sendOctets(t.peer, markedReply(4, 40));
+    t.expectCallAnsweredInOnePass();
 }
 
 }  // namespace

@@ -187,23 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, ArrivingMessage,
                                     (piece == 100000 ? "Whole" : "InPiecesOf" + std::to_string(piece));
                          });
 
-TEST(ArrivingMessage, NothingYetIsToldApartFromThePeersEnd) {
-    auto orb = makeFakeOrb();
-    orb->logLevel = 0x10;
-    Connected c;
-    auto s = loaded({1, 2, 3}, cOrbStream::kGIOP_1_2, orb);
-    s->setPos(1);
-    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingArrived);
-    EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
-    EXPECT_EQ(s->getPos(), 1);
-    c.peer.close();
-    ASSERT_TRUE(c.sock->recvWait(10000));
-    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingReceived);
-    EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
-    const std::string line = "D Receiving GIOP message from " + c.sock->socketHost() + ":" + c.sock->socketPort();
-    EXPECT_EQ(orb->messages, (std::vector<std::string>{line, line}));
-}
-
 TEST(SentMessage, OursGoOutInOnePieceWithTheHeaderCompleted) {
     for (const auto& m : kMessages) {
         if (!m.writeBody) continue;
@@ -255,6 +238,7 @@ TEST(SentMessage, TheLogShowsEachMessageAndItsDumpWhenAsked) {
 
 // ---- Nothing readable ----
 
+// The waiting receive reads it as the end; the event loop's tells nothing yet from the peer's end.
 TEST(ReceivedMessage, NothingReadableLeavesTheStreamAlone) {
     auto orb = makeFakeOrb();
     orb->logLevel = 0x10;
@@ -262,11 +246,14 @@ TEST(ReceivedMessage, NothingReadableLeavesTheStreamAlone) {
     auto s = loaded({1, 2, 3}, cOrbStream::kGIOP_1_2, orb);
     s->setPos(1);
     EXPECT_EQ(s->recvGIOPFromSocket(c.sock), kNothingReceived);
+    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingArrived);
+    c.peer.close();
+    ASSERT_TRUE(c.sock->recvWait(10000));
+    EXPECT_EQ(s->recvGIOPArrived(c.sock), kNothingReceived);
     EXPECT_EQ(contents(*s), (Octets{1, 2, 3}));
     EXPECT_EQ(s->getPos(), 1);
-    EXPECT_EQ(orb->messages,
-              std::vector<std::string>{"D Receiving GIOP message from " + c.sock->socketHost() + ":" +
-                                       c.sock->socketPort()});
+    const std::string line = "D Receiving GIOP message from " + c.sock->socketHost() + ":" + c.sock->socketPort();
+    EXPECT_EQ(orb->messages, (std::vector<std::string>{line, line, line}));
 }
 
 // ---- Refused headers, cut messages, the deadline ----
@@ -286,42 +273,40 @@ struct BadCase {
     friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RefusedMessage : public ::testing::TestWithParam<BadCase> {};
+class RefusedMessage : public ::testing::TestWithParam<BadCase> {
+protected:
+    // The case's octets are sent (and the peer closes, where it does); `receive` must fail with
+    // the case's error and leave the socket open with its own deadline.
+    void expectRefused(const std::function<void(cOrbStream&, const std::shared_ptr<cOrbSocket>&)>& receive) {
+        const auto& c = GetParam();
+        Connected conn;
+        conn.sock->RecvDeadline(30);
+        auto s = newStream();
+        conn.peer.send(std::string_view(reinterpret_cast<const char*>(c.sent.data()), c.sent.size()));
+        if (c.peerCloses) conn.peer.close();
+        ASSERT_TRUE(conn.sock->recvWait(10000));
+        auto e = raisedBy([&] { receive(*s, conn.sock); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(*e, c.error);
+        EXPECT_EQ(conn.sock->RecvDeadline(), 30);
+        EXPECT_TRUE(conn.sock->isOpen()) << "a failed receive leaves the socket to its caller";
+    }
+};
 
 TEST_P(RefusedMessage, FailsWithItsError) {
-    const auto& c = GetParam();
-    Connected conn;
-    conn.sock->RecvDeadline(30);
-    auto s = newStream();
-    conn.peer.send(std::string_view(reinterpret_cast<const char*>(c.sent.data()), c.sent.size()));
-    if (c.peerCloses) conn.peer.close();
-    ASSERT_TRUE(conn.sock->recvWait(10000));
-    auto e = raisedBy([&] { s->recvGIOPFromSocket(conn.sock); });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(*e, c.error);
-    EXPECT_EQ(conn.sock->RecvDeadline(), 30);
-    EXPECT_TRUE(conn.sock->isOpen()) << "a failed receive leaves the socket to its caller";
+    expectRefused([](cOrbStream& s, const std::shared_ptr<cOrbSocket>& sock) { s.recvGIOPFromSocket(sock); });
 }
 
 // The same failures when the message is taken as it arrives: the deadline counts from the first
 // octets, however often the receive is asked meanwhile.
 TEST_P(RefusedMessage, FailsAlikeWhenTakenAsItArrives) {
-    const auto& c = GetParam();
-    Connected conn;
-    conn.sock->RecvDeadline(30);
-    auto s = newStream();
-    conn.peer.send(std::string_view(reinterpret_cast<const char*>(c.sent.data()), c.sent.size()));
-    if (c.peerCloses) conn.peer.close();
-    ASSERT_TRUE(conn.sock->recvWait(10000));
-    std::optional<ErrorRecord> e;
-    for (int i = 0; i < 2000 && !e; ++i) {
-        e = raisedBy([&] { ASSERT_EQ(s->recvGIOPArrived(conn.sock), kMessageNotWhole); });
-        if (!e) conn.sock->recvWait(1);
-    }
-    ASSERT_TRUE(e);
-    EXPECT_EQ(*e, c.error);
-    EXPECT_EQ(conn.sock->RecvDeadline(), 30);
-    EXPECT_TRUE(conn.sock->isOpen());
+    expectRefused([](cOrbStream& s, const std::shared_ptr<cOrbSocket>& sock) {
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(s.recvGIOPArrived(sock), kMessageNotWhole);
+            sock->recvWait(1);
+        }
+        FAIL() << "the receive went on past its deadline";
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
