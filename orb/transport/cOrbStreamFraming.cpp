@@ -207,9 +207,11 @@ bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait) {
     while (bufEof() < end) {
         const int32_t eof = bufEof();
         const auto wanted = static_cast<int32_t>(end - eof);
+        // Without wait, it asks again until nothing more is there: octets keep arriving while a
+        // large message is taken, and each stop costs a pass of the event loop.
         const int32_t got = sock.recvPart(octets(), eof, wanted, recvDeadline_, wait);
         if (got > 0) arrived(eof, got);
-        if (got < wanted && !wait) return false;
+        else if (!wait) return false;
     }
     return true;
 }
