@@ -245,15 +245,9 @@ int32_t cOrbSocket::recvAvailable(std::vector<uint8_t>& buffer, int32_t maxLen) 
     int32_t n = std::min(recvCurrentLen(), maxLen);
     if (n <= 0) return int32_t{0};
     if (buffer.size() < static_cast<size_t>(n)) buffer.assign(static_cast<size_t>(n), 0);
-    auto into = std::span(buffer).first(static_cast<size_t>(n));
-    const int32_t kept = takeReadAhead(into);
-    if (kept == n) return kept;
-    auto got = lSocketFd_.recvSome(into.subspan(static_cast<size_t>(kept)), -1);
-    if (!got.ok()) {
-        if (kept > 0) return kept;
-        raiseOrbErr(got.error, "recv(-1) failed", {});
-    }
-    return kept + static_cast<int32_t>(got.value);
+    auto got = receiveSome(std::span(buffer).first(static_cast<size_t>(n)), -1);
+    if (!got.ok()) raiseOrbErr(got.error, "recv(-1) failed", {});
+    return static_cast<int32_t>(got.value);
 }
 
 void cOrbSocket::keepReadAhead(std::span<const uint8_t> surplus) {
