@@ -27,11 +27,16 @@ struct ConnEntry {
     std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
     // The message that has arrived in part, which later passes complete; null when none has.
     std::shared_ptr<cOrbStream> oPending;
+    // Whole incoming requests a deep nested pass left for a shallower one, oldest first, chained
+    // through NextRequest; they are served in order before any later request of the connection.
+    std::shared_ptr<cOrbRequest> oDeferred;
+    std::shared_ptr<cOrbRequest> oDeferredLast;
     int32_t lHPCnt = kSlotFree;  // kSlotFree, kSlotOutgoing or kSlotAccepted
     int32_t lRefCnt = 0;         // claims held by object references
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
     int32_t lExecuting = 0;      // incoming requests of this socket being served now
+    int32_t lDeferredCnt = 0;    // requests in oDeferred
     int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 

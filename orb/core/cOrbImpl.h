@@ -145,7 +145,18 @@ public:
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
 
+    // Passes nest while servants wait for replies. Beyond this depth a connection that already has
+    // a request being served gets no further one until the stack unwinds: new requests wait on it,
+    // and are then served in order. A connection with nothing being served is still served, so
+    // that a call back from the peer being waited for is answered.
+    static constexpr int32_t kMaxServingDepth = 32;
+    // A connection holding this many waiting requests is not read until they drain.
+    static constexpr int32_t kMaxDeferredRequests = 64;
+
     // --- Read-only views for diagnostics and tests ---
+
+    // performWork calls now running, one inside the other.
+    int32_t workDepth() const { return lWorkDepth_; }
 
     OrbState state() const { return iState_; }
     int32_t connCount() const { return lConnCnt_; }
@@ -190,6 +201,13 @@ private:
     std::shared_ptr<cOrbRequest> ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink);
     // Serves a whole incoming request and sends its reply on the socket the request came from.
     void connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
+    // Serves a whole incoming request now, or leaves it waiting on its connection when passes
+    // nest too deep or older requests of the connection wait.
+    void connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
+    // Serves the oldest waiting request of the connection; false when none waits.
+    bool connServeDeferred(int32_t ConnId);
+    // Whether a pass at this depth serves the connection's waiting requests.
+    bool servesDeferred(const ConnEntry& e) const { return e.oDeferred && lWorkDepth_ <= kMaxServingDepth; }
     // Takes req out of the connection's pending list, wherever it stands.
     void connUnlink(int32_t ConnId, const cOrbRequest& req);
 

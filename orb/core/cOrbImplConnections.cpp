@@ -159,8 +159,8 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
             ConnClose(ConnId, ResultType::kConnLost);
             return false;
         }
-        // A request being served keeps its connection until the reply is out.
-        if (e.lExecuting > 0) return true;
+        // A request being served, or waiting to be, keeps its connection until the reply is out.
+        if (e.lExecuting > 0 || e.oDeferred) return true;
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
         int64_t limit = 0;
         if (e.oReqList) {
@@ -196,6 +196,18 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
             auto next = r->NextRequest();
             r->NextRequest(nullptr);
             if (results) r->setRes(ReqCancelType, nullptr);
+            r = std::move(next);
+        }
+    });
+    step([&] {
+        // Requests left waiting by nested passes will get no reply; unlinked in turn, as above.
+        std::shared_ptr<cOrbRequest> r = std::move(e.oDeferred);
+        e.oDeferredLast.reset();
+        e.lDeferredCnt = 0;
+        while (r) {
+            auto next = r->NextRequest();
+            r->NextRequest(nullptr);
+            r->delete_();
             r = std::move(next);
         }
     });

@@ -184,7 +184,7 @@ bool cOrbImpl::onRequest(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) 
         return true;
     }
     if (iLogLevel_ >= kLogDebug) logMsg("D " + connTag(ConnId) + " Request '" + req->Operation() + "' received");
-    connServe(ConnId, req);
+    connServeOrDefer(ConnId, req);
     return true;
 }
 
@@ -244,7 +244,7 @@ void cOrbImpl::onFragment(int32_t ConnId, const std::shared_ptr<cOrbStream>& in)
     const std::string what = req->isIncoming() ? "Request" : "Reply";
     if (iLogLevel_ >= kLogDebug)
         logMsg("D " + connTag(ConnId) + " Fragmented " + what + " '" + req->Operation() + "' received");
-    if (req->isIncoming()) connServe(ConnId, req);
+    if (req->isIncoming()) connServeOrDefer(ConnId, req);
 }
 
 void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
@@ -271,6 +271,31 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
         return;
     }
     reply->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Reply), socket);
+}
+
+void cOrbImpl::connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
+    ConnEntry& e = conn(ConnId);
+    if (!e.oDeferred && (lWorkDepth_ <= kMaxServingDepth || e.lExecuting == 0)) {
+        connServe(ConnId, req);
+        return;
+    }
+    req->NextRequest(nullptr);
+    if (e.oDeferredLast) e.oDeferredLast->NextRequest(req);
+    else e.oDeferred = req;
+    e.oDeferredLast = req;
+    ++e.lDeferredCnt;
+}
+
+bool cOrbImpl::connServeDeferred(int32_t ConnId) {
+    ConnEntry& e = conn(ConnId);
+    const std::shared_ptr<cOrbRequest> req = std::move(e.oDeferred);
+    if (!req) return false;
+    e.oDeferred = req->NextRequest();
+    req->NextRequest(nullptr);
+    if (!e.oDeferred) e.oDeferredLast.reset();
+    --e.lDeferredCnt;
+    connServe(ConnId, req);
+    return true;
 }
 
 // --- Reply wait ---

@@ -120,6 +120,10 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                 ConnClose(slot, ResultType::kConnLost);
                 continue;
             }
+            // Waiting requests are served without the system's word, and while too many wait
+            // the connection is not read.
+            if (servesDeferred(e)) ps.readAhead = true;
+            if (e.lDeferredCnt >= kMaxDeferredRequests) continue;
             ps.connAt[static_cast<size_t>(slot)] = static_cast<int32_t>(ps.set.add(e.oSocket->socketFd()));
             if (e.oSocket->readAheadLen() > 0) ps.readAhead = true;
             ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
@@ -148,6 +152,15 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         if (lConnTblGen_ != generation) return false;
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
+        if (servesDeferred(e)) {
+            // The oldest waiting request first; the connection is read on a later pass.
+            const uint32_t incarnation = e.incarnation;
+            if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { connServeDeferred(slot); }) &&
+                e.incarnation == incarnation && e.oSocket)
+                ConnSendCloseAndClose(slot, ResultType::kConnLost);
+            ++busy;
+            continue;
+        }
         const bool readable = ps.connReadable(slot, e);
         // A message that stopped arriving part way is looked at by the idle test: its receive
         // fails once the message is overdue, and the connection is closed as after any failure.
@@ -165,7 +178,8 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
                 }
             } else if (!idleCheck) {
                 ++busy;
-            } else if (iState_ == OrbState::ORB_STATE_SHUTTING_DOWN && !e.oReqList && e.lExecuting == 0) {
+            } else if (iState_ == OrbState::ORB_STATE_SHUTTING_DOWN && !e.oReqList && e.lExecuting == 0 &&
+                       !e.oDeferred) {
                 ConnSendCloseAndClose(slot, ResultType::kReplyTimeout);
             } else if (ConnIsOpen(slot, now)) {
                 ++busy;
