@@ -131,6 +131,13 @@ public:
     int32_t RelativeConnReuseTimeout() const { return lRelativeConnReuseTimeout_; }
     void RelativeConnReuseTimeout(int32_t value) { lRelativeConnReuseTimeout_ = value; }
     bool VisiWorkaround() const override { return bVisiWorkaround_; }
+    // The size of the connection table: 1000 unless set, and never more than the process's
+    // descriptor limit leaves room for (beside the descriptors kept for the listen points, the
+    // log and the program's own).
+    static constexpr int32_t kDefaultMaxConnections = 1000;
+    static constexpr int32_t kReservedDescriptors = 64;
+    int32_t MaxConnections() const;
+    void MaxConnections(int32_t value);
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
                                                            const std::shared_ptr<cOrbValueFactory>& ValueFactory);
     void unregisterValueFactory(const std::string& RepositoryId);
@@ -218,6 +225,10 @@ private:
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     // Accepts one connection from a readable listen socket.
     void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    // The connection a full table closes to make room: the one idle longest whose slot its close
+    // frees, with no request pending, waiting or being served and no message arriving; -1 when
+    // there is none.
+    int32_t connIdlest(uint32_t now);
     void completeShutdown();
 
     // --- Object URLs ---
@@ -262,6 +273,7 @@ private:
     std::vector<OAEntry> aOA_;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbSkeleton>>> colSkeletons_;
     int32_t lConnCnt_ = 0;
+    int32_t lMaxConns_ = kDefaultMaxConnections;
     std::vector<std::unique_ptr<ConnEntry>> aConn_;
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;

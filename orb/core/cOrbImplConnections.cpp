@@ -2,6 +2,7 @@
 // the idle and round-trip limits, closing with results for pending requests, and the
 // CloseConnection and MessageError messages.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/TcpHandle.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbSocket.h"
@@ -21,7 +23,6 @@
 namespace zembra {
 namespace {
 
-constexpr int32_t kMaxConnSlots = 1000;
 constexpr int32_t kConnSlotGrowth = 3;
 constexpr int32_t kEmptyMessageSize = 1024;
 constexpr const char* kDefaultIiopPort = "683";
@@ -37,11 +38,17 @@ const ConnEntry& cOrbImpl::connEntry(int32_t ConnId) const {
 
 ConnEntry& cOrbImpl::conn(int32_t ConnId) { return const_cast<ConnEntry&>(std::as_const(*this).connEntry(ConnId)); }
 
+int32_t cOrbImpl::MaxConnections() const {
+    return std::max(1, std::min(lMaxConns_, platform::openDescriptorLimit() - kReservedDescriptors));
+}
+
+void cOrbImpl::MaxConnections(int32_t value) { lMaxConns_ = std::max(1, value); }
+
 void cOrbImpl::ConnIncCnt() {
     labeled("ConnIncCnt", [&] {
-        if (lConnCnt_ >= kMaxConnSlots)
-            mZembra::raiseSys(SysEx::IMP_LIMIT, 99, CompletedNO,
-                              "More than " + std::to_string(kMaxConnSlots) + " connections");
+        const int32_t limit = MaxConnections();
+        if (lConnCnt_ >= limit)
+            mZembra::raiseSys(SysEx::IMP_LIMIT, 99, CompletedNO, "More than " + std::to_string(limit) + " connections");
         if (static_cast<size_t>(lConnCnt_) >= aConn_.size()) {
             // Entries are held by pointer, so a pass that holds one keeps it while the table grows.
             for (int32_t i = 0; i < kConnSlotGrowth; ++i) aConn_.push_back(std::make_unique<ConnEntry>());

@@ -205,6 +205,14 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
     logAndGoOn(sLogFile_, "Orb.performWork", [&] {
         int32_t slot = 0;
         while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
+        if (slot == lConnCnt_ && lConnCnt_ >= MaxConnections()) {
+            // Full: the connection idle longest goes, as the idle test would close it.
+            if (const int32_t idlest = connIdlest(now); idlest >= 0) {
+                if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(idlest) + " Closed to make room for a new connection");
+                ConnSendCloseAndClose(idlest, ResultType::kReplyTimeout);
+                if (conn(idlest).isFree()) slot = idlest;
+            }
+        }
         if (slot == lConnCnt_ && !logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
             // The table is full. Left waiting, the peer would keep the listen socket readable.
             cOrbSocket refused;
@@ -219,6 +227,23 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
             logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
                    socket->socketPort());
     });
+}
+
+int32_t cOrbImpl::connIdlest(uint32_t now) {
+    int32_t idlest = -1;
+    int64_t longest = -1;
+    for (int32_t slot = 0; slot < lConnCnt_; ++slot) {
+        const ConnEntry& e = conn(slot);
+        if (!e.oSocket || e.bSameProcess || e.oReqList || e.lExecuting > 0 || e.oDeferred || e.oPending) continue;
+        // An outgoing entry that references still claim stays reserved when closed.
+        if (e.isOutgoing() && e.lRefCnt > 0) continue;
+        const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
+        if (idle > longest) {
+            longest = idle;
+            idlest = slot;
+        }
+    }
+    return idlest;
 }
 
 void cOrbImpl::completeShutdown() {

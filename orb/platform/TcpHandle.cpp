@@ -5,17 +5,26 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include "orb/platform/Deadline.h"
 #include "orb/platform/SocketStartup.h"
 
 namespace zembra::platform {
+
+int32_t openDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(limit.rlim_cur);
+}
 namespace {
 
 int32_t lastError() { return wsaCodeOfErrno(errno); }

@@ -12,6 +12,9 @@
 
 namespace zembra::platform {
 
+// How many descriptors the process may hold open at once (its soft limit).
+int32_t openDescriptorLimit();
+
 // What a wait on one socket saw.
 enum class Readiness { None, Readable, Exceptional };
 

@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "orb/core/GiopHeaders.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
+#include "orb/platform/TcpHandle.h"
+#include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/CoreTestAccess.h"
 #include "tests/support/GiopClient.h"
@@ -179,6 +182,94 @@ TEST(LoopPeers, PipelinedRequestsToACallingServantAllAnsweredWithinTheDepth) {
     EXPECT_EQ(failed, 0);
     EXPECT_LE(deepest, cOrbImpl::kMaxServingDepth);
     EXPECT_GT(deepest, 2) << "the servants' waits did nest";
+}
+
+// --- A full table ---
+
+class FullTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setTickSource([this] { return clock; });
+        s.orb->MaxConnections(kSlots);
+        s.connected("k");
+    }
+    void TearDown() override { platform::setTickSource({}); }
+
+    // A client accepted at the clock's time, which then moves on.
+    std::unique_ptr<GiopClient> accepted() {
+        auto c = std::make_unique<GiopClient>(*s.orb);
+        const uint32_t before = accepts();
+        for (int i = 0; i < 100 && accepts() == before; ++i) s.orb->performWork(10);
+        clock += 10;
+        return c;
+    }
+    // Each accept gives a slot a new incarnation.
+    uint32_t accepts() const {
+        uint32_t n = 0;
+        for (int32_t i = 0; i < s.orb->connCount(); ++i) n += s.orb->connEntry(i).incarnation;
+        return n;
+    }
+    bool answered(GiopClient& c) {
+        c.send(requestMessage(s.orb, kGiop12, "k", "", 7));
+        const auto m = c.next();
+        clock += 10;
+        return m && readReply(s.orb, *m).status == giop::kObjectHere;
+    }
+
+    static bool closedWithCloseConnection(GiopClient& c) {
+        const auto got = c.untilEnd();
+        return got && got->size() == 1 && static_cast<GiopMsg>(got->front().at(7)) == GiopMsg::CloseConnection;
+    }
+
+    static constexpr int32_t kSlots = 3;
+    uint32_t clock = 1000;
+    ServingOrb s;
+};
+
+// The connection idle longest is closed with CloseConnection; its client reconnects and is served.
+TEST_F(FullTable, MakesRoomByClosingTheIdlestConnection) {
+    auto first = accepted();
+    auto second = accepted();
+    auto third = accepted();
+    ASSERT_TRUE(answered(*first)) << "the first is the most recently used now";
+    auto fourth = accepted();
+    EXPECT_EQ(s.orb->connCount(), kSlots);
+    EXPECT_TRUE(closedWithCloseConnection(*second)) << "the idlest connection";
+    EXPECT_TRUE(answered(*third));
+    EXPECT_TRUE(answered(*fourth));
+    EXPECT_TRUE(answered(*first));
+    auto again = accepted();  // the second client reconnects: the idlest now is the third
+    EXPECT_TRUE(answered(*again));
+    EXPECT_TRUE(closedWithCloseConnection(*third));
+}
+
+// Connections with a message on its way are not idle: the new one is refused, the others stay.
+TEST_F(FullTable, RefusesWhenNoConnectionIsIdle) {
+    std::vector<std::unique_ptr<GiopClient>> busy;
+    const Octets request = requestMessage(s.orb, kGiop12, "k", "", 7);
+    for (int32_t i = 0; i < kSlots; ++i) {
+        busy.push_back(accepted());
+        busy.back()->send(Octets(request.begin(), request.begin() + 16));
+    }
+    for (int i = 0; i < 5; ++i) s.orb->performWork(10);
+    GiopClient refused(*s.orb);
+    const auto got = refused.untilEnd();
+    ASSERT_TRUE(got) << "refused at once";
+    EXPECT_TRUE(got->empty());
+    for (auto& c : busy) {
+        c->send(Octets(request.begin() + 16, request.end()));
+        const auto m = c->next();
+        ASSERT_TRUE(m) << "still served";
+        EXPECT_EQ(readReply(s.orb, *m).status, giop::kObjectHere);
+    }
+}
+
+// Never more than the descriptors allow.
+TEST(LoopPeers, TableLimitWithinTheDescriptorLimit) {
+    ServingOrb s;
+    EXPECT_EQ(s.orb->MaxConnections(), cOrbImpl::kDefaultMaxConnections);
+    s.orb->MaxConnections(1 << 30);
+    EXPECT_EQ(s.orb->MaxConnections(), platform::openDescriptorLimit() - cOrbImpl::kReservedDescriptors);
 }
 
 }  // namespace
