@@ -159,6 +159,13 @@ public:
     static constexpr int32_t kMaxServingDepth = 32;
     // A connection holding this many waiting requests is not read until they drain.
     static constexpr int32_t kMaxDeferredRequests = 64;
+    // What one pass reads and sends at most per connection, so that a large message goes over
+    // several passes and the other connections are served between them.
+    static constexpr int32_t kSliceOctets = 256 * 1024;
+    // A connection whose unsent messages hold this much is not read until they drain; each
+    // message counts its octets and kQueuedMessageRoom for its stream.
+    static constexpr int64_t kMaxQueuedOctets = 1024 * 1024;
+    static constexpr int64_t kQueuedMessageRoom = 1024;
 
     // --- Read-only views for diagnostics and tests ---
 
@@ -190,6 +197,16 @@ private:
     ConnEntry& conn(int32_t ConnId);
     // Sends a message without body (CloseConnection, MessageError) under the rules for each.
     void connSendEmptyMessage(int32_t ConnId, uint8_t msgType);
+    // Sends a message of the server side on the connection's socket and takes the stream: what
+    // the socket does not take at once (or all of it, behind earlier messages) is queued, and the
+    // stream destroyed once sent. An outgoing connection's socket is waited for, as its requests are.
+    void connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStream> msg);
+    // Sends at most a slice of the connection's queue, as far as the socket takes it.
+    void connFlush(int32_t ConnId, uint32_t now);
+    // Whether the queue has made no progress for the socket's send deadline.
+    bool connSendOverdue(const ConnEntry& e, uint32_t now) const;
+    // Destroys the queued messages.
+    static void dropQueue(ConnEntry& e);
     // Tests reach the table's private procedures and set up entries the event loop would make.
     friend struct CoreTestAccess;
 
@@ -223,6 +240,9 @@ private:
     // The phases of one pass; false when a nested pass ended it.
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
+    // Sends a slice of the slot's queue when its socket takes octets, and closes the connection
+    // once the queue is overdue; false when the connection is gone.
+    bool passSendQueue(PassSockets& ps, int32_t slot, uint32_t now);
     // Accepts one connection from a readable listen socket.
     void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
     // The connection a full table closes to make room: the one idle longest whose slot its close

@@ -167,7 +167,7 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
             return false;
         }
         // A request being served, or waiting to be, keeps its connection until the reply is out.
-        if (e.lExecuting > 0 || e.oDeferred) return true;
+        if (e.lExecuting > 0 || e.oDeferred || e.hasQueue()) return true;
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
         int64_t limit = 0;
         if (e.oReqList) {
@@ -218,6 +218,8 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
             r = std::move(next);
         }
     });
+    // So do the messages it has not taken.
+    step([&] { dropQueue(e); });
     step([&] {
         // A message that arrived in part belonged to that socket.
         const std::shared_ptr<cOrbStream> partial = std::move(e.oPending);
@@ -268,13 +270,12 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         // Before GIOP 1.2 only the server side may send CloseConnection; the workaround's peers
         // take it badly from either side.
         if (closing && (bVisiWorkaround_ || (!socket->isIncoming() && version < cOrbStream::kGIOP_1_2))) return;
-        cOrbStream s;
-        s.initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
-        s.writeGIOPHead();
+        auto s = std::make_shared<cOrbStream>();
+        s->initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
+        s->writeGIOPHead();
         if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
         else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
-        s.sendGIOPToSocket(msgType, socket);
-        s.destroy();
+        connSend(ConnId, msgType, std::move(s));
     });
 }
 

@@ -211,8 +211,7 @@ void cOrbImpl::onCancelRequest(int32_t ConnId, cOrbStream& in) {
 void cOrbImpl::onLocateRequest(int32_t ConnId, cOrbStream& in) {
     auto out = std::make_shared<cOrbStream>();
     replyLocateRequest(in, *out);
-    out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::LocateReply), conn(ConnId).oSocket);
-    out->destroy();
+    connSend(ConnId, static_cast<uint8_t>(GiopMsg::LocateReply), std::move(out));
 }
 
 bool cOrbImpl::onLocateReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
@@ -270,7 +269,7 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
             logMsg("W " + connTag(ConnId) + " Reply to '" + req->Operation() + "' dropped: its connection was closed");
         return;
     }
-    reply->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Reply), socket);
+    connSend(ConnId, static_cast<uint8_t>(GiopMsg::Reply), std::exchange(reply, nullptr));
 }
 
 void cOrbImpl::connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {

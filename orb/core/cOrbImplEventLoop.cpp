@@ -58,6 +58,7 @@ struct cOrbImpl::PassSockets {
     std::vector<int32_t> listenAt;
     std::vector<int32_t> connAt;
     std::vector<uint32_t> incarnation;
+    std::vector<bool> reading;  // false while the slot's queues are over their limits
     bool readAhead = false;
 
     bool listenReadable(int32_t i) const {
@@ -66,8 +67,13 @@ struct cOrbImpl::PassSockets {
     }
     bool connReadable(int32_t slot, const ConnEntry& e) const {
         const auto at = static_cast<size_t>(slot);
-        return connAt[at] != kNotWaited && incarnation[at] == e.incarnation &&
+        return connAt[at] != kNotWaited && incarnation[at] == e.incarnation && reading[at] &&
                (e.oSocket->readAheadLen() > 0 || set.isReadable(static_cast<size_t>(connAt[at])));
+    }
+    bool connWritable(int32_t slot, const ConnEntry& e) const {
+        const auto at = static_cast<size_t>(slot);
+        return connAt[at] != kNotWaited && incarnation[at] == e.incarnation &&
+               set.isWritable(static_cast<size_t>(connAt[at]));
     }
 };
 
@@ -111,6 +117,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
         const int32_t bound = lConnCnt_;
         ps.connAt.assign(static_cast<size_t>(bound), kNotWaited);
         ps.incarnation.assign(static_cast<size_t>(bound), 0);
+        ps.reading.assign(static_cast<size_t>(bound), false);
         for (int32_t slot = 0; slot < bound; ++slot) {
             ConnEntry& e = conn(slot);
             if (!e.oSocket) continue;
@@ -120,12 +127,15 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                 ConnClose(slot, ResultType::kConnLost);
                 continue;
             }
-            // Waiting requests are served without the system's word, and while too many wait
-            // the connection is not read.
+            // Waiting requests are served without the system's word; while too many wait, or
+            // too much waits to be sent, the connection is not read (only sent to).
             if (servesDeferred(e)) ps.readAhead = true;
-            if (e.lDeferredCnt >= kMaxDeferredRequests) continue;
-            ps.connAt[static_cast<size_t>(slot)] = static_cast<int32_t>(ps.set.add(e.oSocket->socketFd()));
-            if (e.oSocket->readAheadLen() > 0) ps.readAhead = true;
+            const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
+            if (!reading && !e.hasQueue()) continue;
+            ps.reading[static_cast<size_t>(slot)] = reading;
+            ps.connAt[static_cast<size_t>(slot)] =
+                static_cast<int32_t>(ps.set.add(e.oSocket->socketFd(), e.hasQueue(), reading));
+            if (reading && e.oSocket->readAheadLen() > 0) ps.readAhead = true;
             ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
         }
         if (ps.set.size() == 0) {
@@ -152,6 +162,7 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         if (lConnTblGen_ != generation) return false;
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
+        if (e.hasQueue() && !passSendQueue(ps, slot, now)) continue;
         if (servesDeferred(e)) {
             // The oldest waiting request first; the connection is read on a later pass.
             const uint32_t incarnation = e.incarnation;
@@ -179,7 +190,7 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
             } else if (!idleCheck) {
                 ++busy;
             } else if (iState_ == OrbState::ORB_STATE_SHUTTING_DOWN && !e.oReqList && e.lExecuting == 0 &&
-                       !e.oDeferred) {
+                       !e.oDeferred && !e.hasQueue()) {
                 ConnSendCloseAndClose(slot, ResultType::kReplyTimeout);
             } else if (ConnIsOpen(slot, now)) {
                 ++busy;
@@ -187,6 +198,23 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         });
     }
     return true;
+}
+
+bool cOrbImpl::passSendQueue(PassSockets& ps, int32_t slot, uint32_t now) {
+    ConnEntry& e = conn(slot);
+    const uint32_t incarnation = e.incarnation;
+    if (ps.connWritable(slot, e) &&
+        !logAndGoOn(sLogFile_, "Orb.performWork", [&] { connFlush(slot, now); })) {
+        if (e.incarnation == incarnation && e.oSocket) ConnClose(slot, ResultType::kConnLost);
+        return false;
+    }
+    if (!connSendOverdue(e, now)) return true;
+    // Its peer takes nothing: it alone is given up.
+    if (iLogLevel_ >= kLogWarn)
+        logMsg("W " + connTag(slot) + " Nothing sent for " + std::to_string(e.oSocket->SendDeadline()) +
+               " ms, connection closed");
+    ConnClose(slot, ResultType::kConnLost);
+    return false;
 }
 
 bool cOrbImpl::passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
@@ -234,7 +262,9 @@ int32_t cOrbImpl::connIdlest(uint32_t now) {
     int64_t longest = -1;
     for (int32_t slot = 0; slot < lConnCnt_; ++slot) {
         const ConnEntry& e = conn(slot);
-        if (!e.oSocket || e.bSameProcess || e.oReqList || e.lExecuting > 0 || e.oDeferred || e.oPending) continue;
+        if (!e.oSocket || e.bSameProcess || e.oReqList || e.lExecuting > 0 || e.oDeferred || e.oPending ||
+            e.hasQueue())
+            continue;
         // An outgoing entry that references still claim stays reserved when closed.
         if (e.isOutgoing() && e.lRefCnt > 0) continue;
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);

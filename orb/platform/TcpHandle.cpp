@@ -162,6 +162,17 @@ int32_t TcpHandle::sendAll(std::span<const uint8_t> data, int32_t timeoutMs) con
     return 0;
 }
 
+SockResult<size_t> TcpHandle::sendSome(std::span<const uint8_t> data) const {
+    if (fd_ < 0) return {0, wsaNotSock};
+    for (;;) {
+        ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) return {static_cast<size_t>(n), 0};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {0, 0};
+        return {0, lastError()};
+    }
+}
+
 SockResult<size_t> TcpHandle::recvSome(std::span<uint8_t> buf, int32_t waitMs) const {
     if (fd_ < 0) return {0, wsaNotSock};
     if (waitMs >= 0 && !buf.empty()) {

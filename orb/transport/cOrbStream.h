@@ -79,6 +79,10 @@ public:
     // and nothing came (the stream is not changed); 2005 when the peer ended the connection
     // before a message. Outside the type library.
     int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock);
+    // The first half of sendGIOPToSocket, for a sender that does not wait for the socket: patches
+    // the header for msgType and writes the log lines; the whole message, which stays valid while
+    // the stream is not changed. Outside the type library.
+    std::span<const uint8_t> sealGIOP(uint8_t msgType, const cOrbSocket& sock);
     bool isComplete() const;
     bool addFragment(const std::shared_ptr<cOrbStream>& oIn);
     int16_t getGIOPVersion() const { return iGIOPVersion_; }

@@ -78,19 +78,7 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
         "sendGIOP",
         [&] {
             cOrbSocket& sock = platform::deref(oSock);
-            setPos(6);
-            if (iGIOPVersion_ == kGIOP_1_0) {
-                writeBoolean(littleEndian_);
-            } else {
-                writeOctet(static_cast<uint8_t>((littleEndian_ ? kFlagLittleEndian : 0) |
-                                                (moreFragments_ ? kFlagMoreFragments : 0)));
-            }
-            writeOctet(msgType);
-            writeUlong(bufEof() - kHeaderSize);
-            if (logsMessages(iLogLevel_)) {
-                oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
-                if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
-            }
+            sealGIOP(msgType, sock);
             sock.sendBuffer(octets(), bufEof());
         },
         [&] {
@@ -104,6 +92,23 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
                 if (oOrb_) oOrb_->logErr("sendGIOP");
             }
         });
+}
+
+std::span<const uint8_t> cOrbStream::sealGIOP(uint8_t msgType, const cOrbSocket& sock) {
+    setPos(6);
+    if (iGIOPVersion_ == kGIOP_1_0) {
+        writeBoolean(littleEndian_);
+    } else {
+        writeOctet(static_cast<uint8_t>((littleEndian_ ? kFlagLittleEndian : 0) |
+                                        (moreFragments_ ? kFlagMoreFragments : 0)));
+    }
+    writeOctet(msgType);
+    writeUlong(bufEof() - kHeaderSize);
+    if (logsMessages(iLogLevel_)) {
+        oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
+        if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+    }
+    return octets().first(static_cast<size_t>(bufEof()));
 }
 
 void cOrbStream::sendGIOPToReadAgain() {

@@ -3,6 +3,7 @@
 // a full table that makes room, and peers that never read their replies.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "orb/core/cOrbRequest.h"
 #include "orb/platform/TcpHandle.h"
 #include "orb/platform/TickClock.h"
+#include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/CoreTestAccess.h"
 #include "tests/support/GiopClient.h"
@@ -118,6 +120,169 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// A servant "echo" whose operation "echo" answers the octet sequence it was given, and "add" the
+// long plus one.
+void connectEcho(ServingOrb& s) {
+    auto echo = s.connected("echo");
+    echo->onExecute = [](const std::string& op, cOrbStream& in, cOrbStream& out) {
+        if (op == "add") {
+            out.writeLong(in.readLong() + 1);
+            return 0;
+        }
+        std::vector<uint8_t> octets;
+        in.readSeqOctet(octets);
+        out.writeSeqOctet(octets, static_cast<int32_t>(octets.size()));
+        return 0;
+    };
+}
+
+Octets echoRequest(const std::shared_ptr<cOrbImpl>& orb, int32_t reqId, size_t size) {
+    const std::vector<uint8_t> octets(size, static_cast<uint8_t>(reqId));
+    return requestMessage(orb, kGiop12, "echo", "echo", reqId, false,
+                          [&](cOrbStream& a) { a.writeSeqOctet(octets, static_cast<int32_t>(size)); });
+}
+
+Octets addRequest(const std::shared_ptr<cOrbImpl>& orb, int32_t reqId) {
+    return requestMessage(orb, kGiop12, "echo", "add", reqId, false, [&](cOrbStream& a) { a.writeLong(reqId); });
+}
+
+std::string text(const Octets& m) { return std::string(reinterpret_cast<const char*>(m.data()), m.size()); }
+
+// The next whole message a raw socket receives, waiting at most waitMs for each piece.
+std::optional<Octets> nextMessage(const RawSocket& c, MessageSplitter& in, int waitMs) {
+    for (;;) {
+        if (auto m = in.take()) return m;
+        if (!c.readableWithin(waitMs) || !in.fill(c, 0)) return std::nullopt;
+    }
+}
+
+// --- Sends that never block the loop ---
+
+class QueuedSends : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setTickSource([this] { return clock.load(); });
+        connectEcho(s);
+        s.orb->performWork(0);
+    }
+    void TearDown() override { platform::setTickSource({}); }
+
+    // Runs passes until done is set, at most for the time given.
+    void serveUntil(const std::atomic<bool>& done, std::chrono::seconds most) {
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (!done && std::chrono::steady_clock::now() < until) s.orb->performWork(10);
+    }
+    // The slot of the accepted connection whose peer is at this local port of the client's.
+    const ConnEntry* entryOf(const RawSocket& c) const {
+        for (int32_t i = 0; i < s.orb->connCount(); ++i) {
+            const ConnEntry& e = s.orb->connEntry(i);
+            if (e.oSocket && e.oSocket->socketPort() == c.portText()) return &e;
+        }
+        return nullptr;
+    }
+
+    std::atomic<uint32_t> clock{1000};
+    ServingOrb s{kGiop12, 4};
+};
+
+// A client that sends two 4 MiB requests and never reads: the others are served meanwhile, its
+// queue stays within one reply of the limit, and at the send deadline it alone is closed.
+TEST_F(QueuedSends, APeerThatNeverReadsStallsNobody) {
+    constexpr size_t kLarge = 4 * 1024 * 1024;
+    const std::string hogs = text(echoRequest(s.orb, 1, kLarge)) + text(echoRequest(s.orb, 2, kLarge));
+    RawSocket hog = RawSocket::connectTo(listenPort(*s.orb));
+    std::atomic<bool> hogSent{false};
+    std::thread hogWriter([&] {
+        try {
+            hog.send(hogs);
+        } catch (const std::exception&) {
+            // Closed by the server before it took the second request.
+        }
+        hogSent = true;
+    });
+    // Until the first reply is queued.
+    for (int i = 0; i < 500 && !(entryOf(hog) && entryOf(hog)->hasQueue()); ++i) s.orb->performWork(10);
+    const ConnEntry* e = entryOf(hog);
+    ASSERT_TRUE(e && e->hasQueue()) << "the reply waits for the peer";
+
+    std::vector<Octets> adds;
+    for (int32_t i = 0; i < 100; ++i) adds.push_back(addRequest(s.orb, i));
+    std::atomic<int> answered{0};
+    std::atomic<bool> done{false};
+    std::thread small([&] {
+        try {
+            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
+            MessageSplitter in;
+            for (const Octets& a : adds) {
+                c.send(text(a));
+                // Far below the send deadline a blocked loop would hold every caller for.
+                if (!nextMessage(c, in, 5000)) break;
+                ++answered;
+            }
+        } catch (const std::exception&) {
+        }
+        done = true;
+    });
+    serveUntil(done, 60s);
+    small.join();
+    EXPECT_EQ(answered, 100);
+
+    e = entryOf(hog);
+    ASSERT_TRUE(e) << "still open before its deadline";
+    EXPECT_LE(e->lQueuedOctets, cOrbImpl::kMaxQueuedOctets + static_cast<int64_t>(kLarge) + 1024 +
+                                    cOrbImpl::kQueuedMessageRoom)
+        << "the second request is not read while the first reply waits";
+    EXPECT_EQ(e->aSendQueue.size(), 1u);
+
+    clock += static_cast<uint32_t>(cOrbSocket::kSendDeadlineMs);
+    s.orb->performWork(0);
+    EXPECT_TRUE(entryOf(hog)) << "not before the deadline has passed";
+    clock += 1;
+    s.orb->performWork(0);
+    EXPECT_FALSE(entryOf(hog)) << "closed at the send deadline";
+    ::shutdown(hog.fd(), SHUT_RDWR);
+    hogWriter.join();
+    bool logged = false;
+    for (const std::string& line : s.logLines()) logged |= line.find("Nothing sent for 30000 ms") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+// Large replies to pipelined requests, read slowly, come whole and in order.
+TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
+    constexpr int32_t kRequests = 20;
+    constexpr size_t kSize = 300 * 1024;
+    std::string pipelined;
+    for (int32_t i = 0; i < kRequests; ++i) pipelined += text(echoRequest(s.orb, i, kSize + static_cast<size_t>(i)));
+    std::vector<uint32_t> ids;
+    std::vector<size_t> sizes;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        try {
+            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
+            std::thread writer([&] { c.send(pipelined); });
+            MessageSplitter in;
+            for (int32_t i = 0; i < kRequests; ++i) {
+                std::this_thread::sleep_for(2ms);
+                auto m = nextMessage(c, in, 10000);
+                if (!m) break;
+                ids.push_back(firstBodyLong(*m));
+                sizes.push_back(m->size());
+            }
+            writer.join();
+        } catch (const std::exception&) {
+        }
+        done = true;
+    });
+    serveUntil(done, 60s);
+    client.join();
+    ASSERT_EQ(ids.size(), static_cast<size_t>(kRequests));
+    for (int32_t i = 0; i < kRequests; ++i) {
+        EXPECT_EQ(ids[static_cast<size_t>(i)], static_cast<uint32_t>(i));
+        // Header, reply header to the 8-aligned body, the length, the octets.
+        EXPECT_EQ(sizes[static_cast<size_t>(i)], 12u + 12u + 4u + kSize + static_cast<size_t>(i));
+    }
+}
 
 // --- Bounded nesting ---
 
