@@ -116,7 +116,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                 in = std::make_shared<cOrbStream>();
                 in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
             }
-            const int16_t msgType = in->recvGIOPArrived(entry.oSocket);
+            const int16_t msgType = in->recvGIOPArrived(entry.oSocket, kSliceOctets);
             if (msgType == kMessageNotWhole) {
                 entry.oPending = std::move(in);
                 return;

@@ -124,16 +124,16 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
     return labeled("recvGIOP", [&]() -> int16_t {
         cOrbSocket& sock = platform::deref(oSock);
         recvNeed_ = 0;
-        const int16_t got = recvGIOPStep(sock, true);
+        const int16_t got = recvGIOPStep(sock, true, INT64_MAX);
         return got == kNothingArrived ? kNothingReceived : got;
     });
 }
 
-int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock) {
-    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false); });
+int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets) {
+    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false, sliceOctets); });
 }
 
-int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
+int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget) {
     if (recvNeed_ == 0) {
         if (logsMessages(iLogLevel_))
             oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
@@ -151,6 +151,7 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
         const int32_t got = sock.recvWaiting(octets(), 0, room);
         if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
         if (got == 0) return kNothingArrived;
+        budget -= got;
         setPositions(0, 0, 0);
         arrived(0, got);
         // The socket's receive deadline counts for the whole message, from its first octets.
@@ -159,12 +160,12 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
         if (got >= kHeaderSize) readGIOPHeader(sock);
     }
     if (bufEof() < kHeaderSize) {
-        if (!recvUpTo(sock, kHeaderSize, wait)) return kMessageNotWhole;
+        if (!recvUpTo(sock, kHeaderSize, wait, budget)) return kMessageNotWhole;
         readGIOPHeader(sock);
     }
     while (bufEof() < recvNeed_) {
         if (bufEof() == buffer_.capacity()) growForBody();
-        if (!recvUpTo(sock, std::min<int64_t>(buffer_.capacity(), recvNeed_), wait)) return kMessageNotWhole;
+        if (!recvUpTo(sock, std::min<int64_t>(buffer_.capacity(), recvNeed_), wait, budget)) return kMessageNotWhole;
     }
     recvNeed_ = 0;
     bufPos(kHeaderSize);
@@ -206,13 +207,16 @@ void cOrbStream::readGIOPHeader(cOrbSocket& sock) {
     recvNeed_ = static_cast<int32_t>(total);
 }
 
-bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait) {
+bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& budget) {
     while (bufEof() < end) {
+        // The slice is spent: the rest comes on a later call, and other connections go first.
+        if (budget <= 0) return false;
         const int32_t eof = bufEof();
-        const auto wanted = static_cast<int32_t>(end - eof);
+        const auto wanted = static_cast<int32_t>(std::min<int64_t>(end - eof, budget));
         // Without wait, it asks again until nothing more is there: octets keep arriving while a
         // large message is taken, and each stop costs a pass of the event loop.
         const int32_t got = sock.recvPart(octets(), eof, wanted, recvDeadline_, wait);
+        budget -= got;
         if (got > 0) arrived(eof, got);
         else if (!wait) return false;
     }

@@ -284,6 +284,59 @@ TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
     }
 }
 
+// --- Fair slices ---
+
+// While a 4 MiB request arrives, and while its reply goes out, another client's small call is
+// answered between the pieces.
+TEST_F(QueuedSends, SmallCallsServedBetweenTheSlicesOfALargeMessage) {
+    constexpr size_t kLarge = 4 * 1024 * 1024;
+    RawSocket small = RawSocket::connectTo(listenPort(*s.orb));
+    RawSocket large = RawSocket::connectTo(listenPort(*s.orb));
+    for (int i = 0; i < 100 && !(entryOf(small) && entryOf(large)); ++i) s.orb->performWork(10);
+    ASSERT_TRUE(entryOf(small) && entryOf(large));
+    auto& echo = *s.servants.front();
+    const std::string big = text(echoRequest(s.orb, 1, kLarge));
+    std::thread writer([&] {
+        try {
+            large.send(big);
+        } catch (const std::exception&) {
+        }
+    });
+    for (int i = 0; i < 500 && !entryOf(large)->oPending; ++i) s.orb->performWork(10);
+    ASSERT_TRUE(entryOf(large)->oPending) << "the large request is arriving";
+
+    // One small call while the large request is taken, and one while its reply is sent.
+    MessageSplitter in;
+    small.send(text(addRequest(s.orb, 7)));
+    std::optional<Octets> reply;
+    for (int pass = 0; pass < 100 && !(reply = in.take()); ++pass) {
+        s.orb->performWork(10);
+        in.fill(small, 0);
+    }
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(echo.executed, std::vector<std::string>{"add"}) << "answered before the large request was whole";
+    for (int i = 0; i < 500 && echo.executed.size() < 2; ++i) s.orb->performWork(10);
+    ASSERT_EQ(echo.executed.size(), 2u);
+    ASSERT_TRUE(entryOf(large)->hasQueue()) << "the large reply goes out over several passes";
+    small.send(text(addRequest(s.orb, 8)));
+    reply.reset();
+    for (int pass = 0; pass < 100 && !(reply = in.take()); ++pass) {
+        s.orb->performWork(10);
+        in.fill(small, 0);
+    }
+    ASSERT_TRUE(reply);
+    writer.join();
+    // The large reply arrives whole after all.
+    MessageSplitter bigIn;
+    std::optional<Octets> bigReply;
+    for (int pass = 0; pass < 1000 && !(bigReply = bigIn.take()); ++pass) {
+        s.orb->performWork(1);
+        bigIn.fill(large, 0);
+    }
+    ASSERT_TRUE(bigReply);
+    EXPECT_EQ(bigReply->size(), 12u + 12u + 4u + kLarge);
+}
+
 // --- Bounded nesting ---
 
 // Each request's servant calls out and waits; every nested pass of that wait would serve the
