@@ -52,6 +52,14 @@ struct ConnEntry {
     int32_t lSendHead = 0;
     int32_t lSentOfFirst = 0;
     uint32_t lSendTick = 0;      // tick count of the queue's last progress
+    // The event loop's registration of the socket with its wait set, and what the last wait
+    // found ready (for the pass of that generation, and the incarnation it saw).
+    int32_t lWatchFd = -1;
+    uint32_t lWatchBits = 0;
+    uint32_t lWatchIncarnation = 0;
+    uint32_t lReadyPass = 0;
+    uint32_t lReadyIncarnation = 0;
+    uint32_t lReadyBits = 0;
     int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 

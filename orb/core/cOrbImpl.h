@@ -20,6 +20,7 @@
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
+#include "orb/platform/WaitSet.h"
 #include "orb/transport/StreamOrb.h"
 
 namespace zembra {
@@ -243,6 +244,10 @@ private:
     // Sends a slice of the slot's queue when its socket takes octets, and closes the connection
     // once the queue is overdue; false when the connection is gone.
     bool passSendQueue(PassSockets& ps, int32_t slot, uint32_t now);
+    // Keeps the slot's socket registered with the wait set for interest (none: not at all).
+    void watchSlot(ConnEntry& e, int32_t slot, uint32_t interest);
+    void unwatchSlot(ConnEntry& e);
+    platform::WaitSet& waitSet();
     // Accepts one connection from a readable listen socket.
     void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
     // The connection a full table closes to make room: the one idle longest whose slot its close
@@ -295,6 +300,8 @@ private:
     int32_t lConnCnt_ = 0;
     int32_t lMaxConns_ = kDefaultMaxConnections;
     std::vector<std::unique_ptr<ConnEntry>> aConn_;
+    std::unique_ptr<platform::WaitSet> waitSet_;
+    std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;

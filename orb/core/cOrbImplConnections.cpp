@@ -234,6 +234,7 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
         step([&] {
             if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Close ORB socket connection");
         });
+        unwatchSlot(e);
         step([&] {
             cOrbSocket& s = *e.oSocket;
             if (!s.isOpen()) return;

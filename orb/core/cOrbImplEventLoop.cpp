@@ -16,7 +16,6 @@
 #include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
-#include "orb/platform/ReadWaitSet.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbSocket.h"
 
@@ -27,7 +26,6 @@ constexpr int32_t kRunPassMs = 10;
 constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleventh pass tests
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
-constexpr int32_t kNotWaited = -1;
 
 void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
@@ -48,34 +46,67 @@ private:
 
 }  // namespace
 
-// What one pass waits on: each listen point's and each slot's index in the wait set (or none),
-// and the incarnation each slot had then, so that a socket put into a slot after the wait is not
-// taken for the one that was readable. A socket that holds octets read ahead is readable without
-// the system's word, so the wait does not wait while one does; whether it still holds them is
-// asked when the pass reaches its slot, as a nested read may have taken them meanwhile.
+// What one pass found ready. The wait set keeps every socket registered between passes, with
+// what it is watched for; the wait tells the ready ones, each slot's under a token of its slot and
+// incarnation, so that a socket put into a slot after the wait is not taken for the one that was
+// ready. Each ready slot keeps the pass's generation with its readiness. A socket that holds
+// octets read ahead is readable without the system's word, so the wait does not wait while one
+// does; whether it still holds them is asked when the pass reaches its slot, as a nested read may
+// have taken them meanwhile.
 struct cOrbImpl::PassSockets {
-    platform::ReadWaitSet set;
-    std::vector<int32_t> listenAt;
-    std::vector<int32_t> connAt;
-    std::vector<uint32_t> incarnation;
-    std::vector<bool> reading;  // false while the slot's queues are over their limits
+    uint32_t generation = 0;
+    int32_t bound = 0;  // the slots the pass walks, as the table was at its start
+    std::vector<bool> listenReady;
     bool readAhead = false;
 
-    bool listenReadable(int32_t i) const {
-        return listenAt[static_cast<size_t>(i)] != kNotWaited &&
-               set.isReadable(static_cast<size_t>(listenAt[static_cast<size_t>(i)]));
+    bool listenReadable(int32_t i) const { return listenReady[static_cast<size_t>(i)]; }
+    bool ready(const ConnEntry& e, uint32_t bit) const {
+        return e.lReadyPass == generation && e.lReadyIncarnation == e.incarnation && (e.lReadyBits & bit) != 0;
     }
-    bool connReadable(int32_t slot, const ConnEntry& e) const {
-        const auto at = static_cast<size_t>(slot);
-        return connAt[at] != kNotWaited && incarnation[at] == e.incarnation && reading[at] &&
-               (e.oSocket->readAheadLen() > 0 || set.isReadable(static_cast<size_t>(connAt[at])));
+    bool connReadable(int32_t, const ConnEntry& e) const {
+        return e.lWatchBits & platform::WaitSet::kReadable &&
+               (e.oSocket->readAheadLen() > 0 || ready(e, platform::WaitSet::kReadable));
     }
-    bool connWritable(int32_t slot, const ConnEntry& e) const {
-        const auto at = static_cast<size_t>(slot);
-        return connAt[at] != kNotWaited && incarnation[at] == e.incarnation &&
-               set.isWritable(static_cast<size_t>(connAt[at]));
-    }
+    bool connWritable(int32_t, const ConnEntry& e) const { return ready(e, platform::WaitSet::kWritable); }
 };
+
+namespace {
+
+constexpr uint64_t kListenToken = uint64_t{1} << 63;
+
+uint64_t slotToken(int32_t slot, uint32_t incarnation) {
+    return uint64_t{incarnation} << 32 | static_cast<uint32_t>(slot);
+}
+
+}  // namespace
+
+void cOrbImpl::watchSlot(ConnEntry& e, int32_t slot, uint32_t interest) {
+    const int32_t fd = e.oSocket ? e.oSocket->socketFd() : -1;
+    if (fd < 0 || interest == 0) {
+        unwatchSlot(e);
+        return;
+    }
+    if (fd == e.lWatchFd && interest == e.lWatchBits && e.lWatchIncarnation == e.incarnation) return;
+    const bool registered = fd == e.lWatchFd;
+    if (waitSet().watch(fd, interest, slotToken(slot, e.incarnation), registered) != 0) return;
+    e.lWatchFd = fd;
+    e.lWatchBits = interest;
+    e.lWatchIncarnation = e.incarnation;
+}
+
+void cOrbImpl::unwatchSlot(ConnEntry& e) {
+    // Only a socket still open under that descriptor is taken out: a closed one has left the set
+    // by itself, and its number may be another socket's by now.
+    if (e.lWatchFd >= 0 && e.oSocket && e.oSocket->isOpen() && e.oSocket->socketFd() == e.lWatchFd)
+        waitSet().unwatch(e.lWatchFd);
+    e.lWatchFd = -1;
+    e.lWatchBits = 0;
+}
+
+platform::WaitSet& cOrbImpl::waitSet() {
+    if (!waitSet_) waitSet_ = std::make_unique<platform::WaitSet>();
+    return *waitSet_;
+}
 
 void cOrbImpl::run() {
     labeled("Orb.run", [&] {
@@ -110,14 +141,21 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
         const uint32_t generation = ++lConnTblGen_;
 
         PassSockets ps;
-        ps.listenAt.assign(static_cast<size_t>(lOACnt_), kNotWaited);
-        for (int32_t i = 0; i < lOACnt_; ++i)
-            if (const auto& s = aOA_[static_cast<size_t>(i)].oSocket)
-                ps.listenAt[static_cast<size_t>(i)] = static_cast<int32_t>(ps.set.add(s->socketFd()));
-        const int32_t bound = lConnCnt_;
-        ps.connAt.assign(static_cast<size_t>(bound), kNotWaited);
-        ps.incarnation.assign(static_cast<size_t>(bound), 0);
-        ps.reading.assign(static_cast<size_t>(bound), false);
+        ps.generation = generation;
+        bool anySocket = false;
+        aListenWatchFd_.resize(static_cast<size_t>(lOACnt_), -1);
+        for (int32_t i = 0; i < lOACnt_; ++i) {
+            const auto& s = aOA_[static_cast<size_t>(i)].oSocket;
+            const int32_t fd = s ? s->socketFd() : -1;
+            int32_t& watched = aListenWatchFd_[static_cast<size_t>(i)];
+            if (s) anySocket = true;
+            if (fd != watched)
+                watched = fd >= 0 && waitSet().watch(fd, platform::WaitSet::kReadable,
+                                                     kListenToken | static_cast<uint32_t>(i), false) == 0
+                              ? fd
+                              : -1;
+        }
+        const int32_t bound = ps.bound = lConnCnt_;
         for (int32_t slot = 0; slot < bound; ++slot) {
             ConnEntry& e = conn(slot);
             if (!e.oSocket) continue;
@@ -127,26 +165,38 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                 ConnClose(slot, ResultType::kConnLost);
                 continue;
             }
+            anySocket = true;
             // Waiting requests are served without the system's word; while too many wait, or
             // too much waits to be sent, the connection is not read (only sent to).
             if (servesDeferred(e)) ps.readAhead = true;
             const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
-            if (!reading && !e.hasQueue()) continue;
-            ps.reading[static_cast<size_t>(slot)] = reading;
-            ps.connAt[static_cast<size_t>(slot)] =
-                static_cast<int32_t>(ps.set.add(e.oSocket->socketFd(), e.hasQueue(), reading));
+            watchSlot(e, slot,
+                      (reading ? platform::WaitSet::kReadable : 0u) | (e.hasQueue() ? platform::WaitSet::kWritable : 0u));
             if (reading && e.oSocket->readAheadLen() > 0) ps.readAhead = true;
-            ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
         }
-        if (ps.set.size() == 0) {
+        if (!anySocket) {
             if (iState_ != OrbState::ORB_STATE_SHUTTING_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
             completeShutdown();
             return;
         }
 
-        const platform::SockResult<int32_t> waited = ps.set.wait(ps.readAhead ? 0 : lWaitTime);
+        const auto waited = waitSet().wait(ps.readAhead ? 0 : lWaitTime);
         if (!waited.ok())
             mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE, "select() failed, " + std::to_string(waited.error));
+        ps.listenReady.assign(static_cast<size_t>(lOACnt_), false);
+        for (const platform::WaitSet::Ready& r : waited.value) {
+            if (r.token & kListenToken) {
+                const auto i = static_cast<size_t>(r.token & 0xFFFFFFFFu);
+                if (i < ps.listenReady.size()) ps.listenReady[i] = r.readable;
+                continue;
+            }
+            const auto slot = static_cast<int32_t>(r.token & 0xFFFFFFFFu);
+            if (slot >= lConnCnt_) continue;
+            ConnEntry& e = conn(slot);
+            e.lReadyPass = generation;
+            e.lReadyIncarnation = static_cast<uint32_t>(r.token >> 32);
+            e.lReadyBits = (r.readable ? platform::WaitSet::kReadable : 0u) | (r.writable ? platform::WaitSet::kWritable : 0u);
+        }
         const uint32_t now = platform::tickCount();
 
         int32_t busy = 0;
@@ -158,7 +208,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
 
 bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
     const bool idleCheck = iIdleCheckCnt_ == 0;
-    for (int32_t slot = 0; slot < static_cast<int32_t>(ps.connAt.size()); ++slot) {
+    for (int32_t slot = 0; slot < ps.bound; ++slot) {
         if (lConnTblGen_ != generation) return false;
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
@@ -218,7 +268,7 @@ bool cOrbImpl::passSendQueue(PassSockets& ps, int32_t slot, uint32_t now) {
 }
 
 bool cOrbImpl::passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
-    for (int32_t i = 0; i < static_cast<int32_t>(ps.listenAt.size()); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(ps.listenReady.size()); ++i) {
         if (lConnTblGen_ != generation) return false;
         const std::shared_ptr<cOrbSocket> listener = aOA_[static_cast<size_t>(i)].oSocket;
         if (!listener) continue;
