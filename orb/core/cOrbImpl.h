@@ -248,8 +248,9 @@ private:
     void watchSlot(ConnEntry& e, int32_t slot, uint32_t interest);
     void unwatchSlot(ConnEntry& e);
     platform::WaitSet& waitSet();
-    // Accepts one connection from a readable listen socket.
-    void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    // Accepts one connection from a readable listen socket; false when it took none (the table
+    // is full, or the accept failed).
+    bool connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
     // The connection a full table closes to make room: the one idle longest whose slot its close
     // frees, with no request pending, waiting or being served and no message arriving; -1 when
     // there is none.

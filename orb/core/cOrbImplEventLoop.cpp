@@ -26,6 +26,7 @@ constexpr int32_t kRunPassMs = 10;
 constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleventh pass tests
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
+constexpr int32_t kAcceptsPerPass = 16;
 
 void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
@@ -273,13 +274,21 @@ bool cOrbImpl::passListenPoints(PassSockets& ps, uint32_t generation, uint32_t n
         const std::shared_ptr<cOrbSocket> listener = aOA_[static_cast<size_t>(i)].oSocket;
         if (!listener) continue;
         ++busy;
-        if (ps.listenReadable(i)) connAccept(listener, now);
+        if (!ps.listenReadable(i)) continue;
+        // A burst of new clients is taken in a few passes, before their connects time out in the
+        // listen queue; a connection whose accept fails is not asked for again in this pass.
+        for (int32_t n = 1; connAccept(listener, now) && n < kAcceptsPerPass; ++n) {
+            bool more = false;
+            logAndGoOn(sLogFile_, "Orb.performWork", [&] { more = listener->isOpen() && listener->recvWait(0); });
+            if (!more) break;
+        }
     }
     return true;
 }
 
-void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now) {
+bool cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now) {
     // Whatever fails here is written to the log: no peer can end the loop.
+    bool taken = false;
     logAndGoOn(sLogFile_, "Orb.performWork", [&] {
         int32_t slot = 0;
         while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
@@ -298,6 +307,7 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
             refused.termAccept();
             return;
         }
+        taken = true;
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
         conn(slot).accepted(socket, now);
@@ -305,6 +315,7 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
             logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
                    socket->socketPort());
     });
+    return taken;
 }
 
 int32_t cOrbImpl::connIdlest(uint32_t now) {
