@@ -60,6 +60,8 @@ struct ConnEntry {
     uint32_t lReadyPass = 0;
     uint32_t lReadyIncarnation = 0;
     uint32_t lReadyBits = 0;
+    uint32_t lVisitPass = 0;     // generation of the last pass that listed the slot for a visit
+    bool bNoted = false;         // in the ORB's list for the next pass
     int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 

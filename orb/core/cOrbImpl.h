@@ -244,6 +244,18 @@ private:
     // Sends a slice of the slot's queue when its socket takes octets, and closes the connection
     // once the queue is overdue; false when the connection is gone.
     bool passSendQueue(PassSockets& ps, int32_t slot, uint32_t now);
+    // The slot's part of a pass's set-up: a closed socket's entry closed, the registration
+    // brought up to date, whether the wait may wait.
+    void prepareSlot(PassSockets& ps, int32_t slot, bool& anySocket);
+    // Adds the slot to those the pass visits, once.
+    void visitSlot(PassSockets& ps, int32_t slot);
+    // What the slot's socket is to be watched for: input unless its queues are over their limits,
+    // room to send while messages wait.
+    static uint32_t wantedInterest(const ConnEntry& e);
+    // Notes the slot for the next pass, which visits it whether or not its socket is ready.
+    void noteSlot(int32_t slot);
+    void noteIfPending(int32_t slot);
+    class NoteAtEnd;
     // Keeps the slot's socket registered with the wait set for interest (none: not at all).
     void watchSlot(ConnEntry& e, int32_t slot, uint32_t interest);
     void unwatchSlot(ConnEntry& e);
@@ -303,6 +315,7 @@ private:
     std::vector<std::unique_ptr<ConnEntry>> aConn_;
     std::unique_ptr<platform::WaitSet> waitSet_;
     std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
+    std::vector<int32_t> aNoted_;          // slots the next pass visits, ready or not
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;

@@ -143,6 +143,8 @@ std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool& SameProcess, int32_t ConnId,
                 AutoOpen = true;
             }
             e.lLastTick = now;
+            // Watched from the next pass on, and looked at there should a send close it.
+            if (e.oSocket) noteSlot(ConnId);
             return e.oSocket;
         },
         [&] { SameProcess = false; });

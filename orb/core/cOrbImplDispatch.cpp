@@ -129,6 +129,8 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
             receiving = false;
             conn(ConnId).iGIOPVersion = in->getGIOPVersion();
             if (!dispatchMessage(ConnId, msgType, in)) in->destroy();
+            // Octets read ahead, or a registration the message changed, are the next pass's.
+            noteIfPending(ConnId);
         },
         [&] {
             if (receiving && platform::currentError().Number == kMarshalNo) {
@@ -283,6 +285,7 @@ void cOrbImpl::connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbReques
     else e.oDeferred = req;
     e.oDeferredLast = req;
     ++e.lDeferredCnt;
+    noteSlot(ConnId);
 }
 
 bool cOrbImpl::connServeDeferred(int32_t ConnId) {

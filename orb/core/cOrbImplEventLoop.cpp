@@ -47,6 +47,26 @@ private:
 
 }  // namespace
 
+// Notes a slot for the next pass when its handling leaves it something to do without the
+// system's word, or a registration to change.
+class cOrbImpl::NoteAtEnd {
+public:
+    NoteAtEnd(cOrbImpl& orb, int32_t slot) : orb_(orb), slot_(slot) {}
+    ~NoteAtEnd() {
+        try {
+            orb_.noteIfPending(slot_);
+        } catch (...) {
+            // Only a slot out of range, which there is nothing to note of.
+        }
+    }
+    NoteAtEnd(const NoteAtEnd&) = delete;
+    NoteAtEnd& operator=(const NoteAtEnd&) = delete;
+
+private:
+    cOrbImpl& orb_;
+    int32_t slot_;
+};
+
 // What one pass found ready. The wait set keeps every socket registered between passes, with
 // what it is watched for; the wait tells the ready ones, each slot's under a token of its slot and
 // incarnation, so that a socket put into a slot after the wait is not taken for the one that was
@@ -56,7 +76,10 @@ private:
 // have taken them meanwhile.
 struct cOrbImpl::PassSockets {
     uint32_t generation = 0;
-    int32_t bound = 0;  // the slots the pass walks, as the table was at its start
+    int32_t bound = 0;  // the slots of the table at the pass's start
+    // An idle-check pass walks every slot; the others only those that are ready or noted.
+    bool fullWalk = true;
+    std::vector<int32_t> visit;
     std::vector<bool> listenReady;
     bool readAhead = false;
 
@@ -143,6 +166,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
 
         PassSockets ps;
         ps.generation = generation;
+        ps.fullWalk = iIdleCheckCnt_ == 0 || iState_ != OrbState::ORB_STATE_RUNNING || lOACnt_ == 0;
         bool anySocket = false;
         aListenWatchFd_.resize(static_cast<size_t>(lOACnt_), -1);
         for (int32_t i = 0; i < lOACnt_; ++i) {
@@ -150,30 +174,24 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             const int32_t fd = s ? s->socketFd() : -1;
             int32_t& watched = aListenWatchFd_[static_cast<size_t>(i)];
             if (s) anySocket = true;
+            if (!s || fd < 0) ps.fullWalk = true;
             if (fd != watched)
                 watched = fd >= 0 && waitSet().watch(fd, platform::WaitSet::kReadable,
                                                      kListenToken | static_cast<uint32_t>(i), false) == 0
                               ? fd
                               : -1;
         }
-        const int32_t bound = ps.bound = lConnCnt_;
-        for (int32_t slot = 0; slot < bound; ++slot) {
-            ConnEntry& e = conn(slot);
-            if (!e.oSocket) continue;
-            // A socket that a failed send closed has no descriptor to wait on, and its requests
-            // no reply to wait for.
-            if (!e.oSocket->isOpen()) {
-                ConnClose(slot, ResultType::kConnLost);
-                continue;
-            }
-            anySocket = true;
-            // Waiting requests are served without the system's word; while too many wait, or
-            // too much waits to be sent, the connection is not read (only sent to).
-            if (servesDeferred(e)) ps.readAhead = true;
-            const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
-            watchSlot(e, slot,
-                      (reading ? platform::WaitSet::kReadable : 0u) | (e.hasQueue() ? platform::WaitSet::kWritable : 0u));
-            if (reading && e.oSocket->readAheadLen() > 0) ps.readAhead = true;
+        ps.bound = lConnCnt_;
+        std::vector<int32_t> noted;
+        noted.swap(aNoted_);
+        for (const int32_t slot : noted)
+            if (slot < lConnCnt_) conn(slot).bNoted = false;
+        if (ps.fullWalk) {
+            for (int32_t slot = 0; slot < ps.bound; ++slot) prepareSlot(ps, slot, anySocket);
+        } else {
+            for (const int32_t slot : noted)
+                if (slot < ps.bound) prepareSlot(ps, slot, anySocket);
+            for (const int32_t slot : noted) visitSlot(ps, slot);
         }
         if (!anySocket) {
             if (iState_ != OrbState::ORB_STATE_SHUTTING_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
@@ -197,6 +215,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             e.lReadyPass = generation;
             e.lReadyIncarnation = static_cast<uint32_t>(r.token >> 32);
             e.lReadyBits = (r.readable ? platform::WaitSet::kReadable : 0u) | (r.writable ? platform::WaitSet::kWritable : 0u);
+            if (!ps.fullWalk) visitSlot(ps, slot);
         }
         const uint32_t now = platform::tickCount();
 
@@ -207,10 +226,60 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
     });
 }
 
+void cOrbImpl::prepareSlot(PassSockets& ps, int32_t slot, bool& anySocket) {
+    ConnEntry& e = conn(slot);
+    if (!e.oSocket) return;
+    // A socket that a failed send closed has no descriptor to wait on, and its requests no reply
+    // to wait for.
+    if (!e.oSocket->isOpen()) {
+        ConnClose(slot, ResultType::kConnLost);
+        return;
+    }
+    anySocket = true;
+    // Waiting requests are served without the system's word; while too many wait, or too much
+    // waits to be sent, the connection is not read (only sent to).
+    if (servesDeferred(e)) ps.readAhead = true;
+    watchSlot(e, slot, wantedInterest(e));
+    if ((e.lWatchBits & platform::WaitSet::kReadable) && e.oSocket->readAheadLen() > 0) ps.readAhead = true;
+}
+
+void cOrbImpl::visitSlot(PassSockets& ps, int32_t slot) {
+    if (slot >= ps.bound) return;
+    ConnEntry& e = conn(slot);
+    if (e.lVisitPass == ps.generation) return;
+    e.lVisitPass = ps.generation;
+    ps.visit.push_back(slot);
+}
+
+uint32_t cOrbImpl::wantedInterest(const ConnEntry& e) {
+    const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
+    return (reading ? platform::WaitSet::kReadable : 0u) | (e.hasQueue() ? platform::WaitSet::kWritable : 0u);
+}
+
+void cOrbImpl::noteSlot(int32_t slot) {
+    ConnEntry& e = conn(slot);
+    if (e.bNoted) return;
+    e.bNoted = true;
+    aNoted_.push_back(slot);
+}
+
+void cOrbImpl::noteIfPending(int32_t slot) {
+    const ConnEntry& e = conn(slot);
+    if (!e.oSocket) return;
+    if (!e.oSocket->isOpen() || e.oDeferred || e.hasQueue() || e.oSocket->readAheadLen() > 0 ||
+        wantedInterest(e) != e.lWatchBits || e.lWatchIncarnation != e.incarnation)
+        noteSlot(slot);
+}
+
 bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
     const bool idleCheck = iIdleCheckCnt_ == 0;
-    for (int32_t slot = 0; slot < ps.bound; ++slot) {
+    // Between idle tests every connection counts as busy: a drain completes on an idle test only.
+    if (!ps.fullWalk) ++busy;
+    const size_t count = ps.fullWalk ? static_cast<size_t>(ps.bound) : ps.visit.size();
+    for (size_t at = 0; at < count; ++at) {
+        const int32_t slot = ps.fullWalk ? static_cast<int32_t>(at) : ps.visit[at];
         if (lConnTblGen_ != generation) return false;
+        const NoteAtEnd note(*this, slot);
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
         if (e.hasQueue() && !passSendQueue(ps, slot, now)) continue;
@@ -311,6 +380,7 @@ bool cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
         conn(slot).accepted(socket, now);
+        noteSlot(slot);
         if (iLogLevel_ >= kLogInfo)
             logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
                    socket->socketPort());

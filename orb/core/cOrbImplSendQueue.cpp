@@ -44,6 +44,7 @@ void cOrbImpl::connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStr
             }
             e.lQueuedOctets += static_cast<int64_t>(octets.size()) + kQueuedMessageRoom;
             e.aSendQueue.push_back({std::move(msg), octets});
+            noteSlot(ConnId);
         },
         [&] {
             // As a blocking send: a message that did not go out whole leaves the socket unusable.

@@ -46,6 +46,7 @@ struct CoreTestAccess {
         e.iGIOPVersion = 0;
         e.lHPCnt = -1;
         ++e.incarnation;
+        orb.noteSlot(id);
         return id;
     }
 
