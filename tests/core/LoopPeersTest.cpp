@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,34 @@ std::optional<Octets> nextMessage(const RawSocket& c, MessageSplitter& in, int w
     }
 }
 
+// A client on a thread of its own that sends the octets (from another thread, as the server may
+// take them only while it answers) and hands each whole reply to onReply, pausing before each,
+// until onReply returns false or no reply comes within 10 s; done is set at its end.
+std::thread pipeliningClient(uint16_t port, const std::string& octets, std::function<bool(const Octets&)> onReply,
+                             std::atomic<bool>& done, std::chrono::milliseconds pause = 0ms) {
+    return std::thread([port, &octets, onReply = std::move(onReply), &done, pause] {
+        try {
+            RawSocket c = RawSocket::connectTo(port);
+            std::thread writer([&] {
+                try {
+                    c.send(octets);
+                } catch (const std::exception&) {
+                }
+            });
+            MessageSplitter in;
+            for (bool more = true; more;) {
+                std::this_thread::sleep_for(pause);
+                const auto m = nextMessage(c, in, 10000);
+                more = m && onReply(*m);
+            }
+            ::shutdown(c.fd(), SHUT_RDWR);
+            writer.join();
+        } catch (const std::exception&) {
+        }
+        done = true;
+    });
+}
+
 // --- Sends that never block the loop ---
 
 class QueuedSends : public ::testing::Test {
@@ -257,23 +286,14 @@ TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
     std::vector<uint32_t> ids;
     std::vector<size_t> sizes;
     std::atomic<bool> done{false};
-    std::thread client([&] {
-        try {
-            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
-            std::thread writer([&] { c.send(pipelined); });
-            MessageSplitter in;
-            for (int32_t i = 0; i < kRequests; ++i) {
-                std::this_thread::sleep_for(2ms);
-                auto m = nextMessage(c, in, 10000);
-                if (!m) break;
-                ids.push_back(firstBodyLong(*m));
-                sizes.push_back(m->size());
-            }
-            writer.join();
-        } catch (const std::exception&) {
-        }
-        done = true;
-    });
+    std::thread client = pipeliningClient(
+        listenPort(*s.orb), pipelined,
+        [&](const Octets& m) {
+            ids.push_back(firstBodyLong(m));
+            sizes.push_back(m.size());
+            return ids.size() < static_cast<size_t>(kRequests);
+        },
+        done, 2ms);
     serveUntil(done, 60s);
     client.join();
     ASSERT_EQ(ids.size(), static_cast<size_t>(kRequests));
@@ -368,35 +388,24 @@ TEST(LoopPeers, PipelinedRequestsToACallingServantAllAnsweredWithinTheDepth) {
     }
 
     std::atomic<int> answered{0};
-    std::atomic<bool> inOrder{true};
+    std::atomic<bool> eachOnce{true};
     std::atomic<bool> done{false};
-    std::thread client([&] {
-        try {
-            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
-            std::thread writer([&] { c.send(pipelined); });
-            MessageSplitter in;
-            std::vector<bool> seen(kRequests, false);
-            const auto until = std::chrono::steady_clock::now() + 60s;
-            while (answered < kRequests && std::chrono::steady_clock::now() < until && in.fill(c, 100)) {
-                while (auto m = in.take()) {
-                    const uint32_t id = firstBodyLong(*m);
-                    if (id >= kRequests || seen[id]) inOrder = false;
-                    else seen[id] = true;
-                    ++answered;
-                }
-            }
-            writer.join();
-        } catch (const std::exception&) {
-        }
-        done = true;
-    });
+    std::vector<bool> seen(kRequests, false);
+    std::thread client = pipeliningClient(listenPort(*s.orb), pipelined,
+                                          [&](const Octets& m) {
+                                              const uint32_t id = firstBodyLong(m);
+                                              if (id >= kRequests || seen[id]) eachOnce = false;
+                                              else seen[id] = true;
+                                              return ++answered < kRequests;
+                                          },
+                                          done);
     const auto until = std::chrono::steady_clock::now() + 90s;
     while (!done && std::chrono::steady_clock::now() < until) s.orb->performWork(10);
     client.join();
     out->releaseMe();
 
     EXPECT_EQ(answered, kRequests);
-    EXPECT_TRUE(inOrder) << "each request answered once";
+    EXPECT_TRUE(eachOnce) << "each request answered once";
     EXPECT_EQ(failed, 0);
     EXPECT_LE(deepest, cOrbImpl::kMaxServingDepth);
     EXPECT_GT(deepest, 2) << "the servants' waits did nest";

@@ -14,17 +14,8 @@ using zembra::testing::SignalDuring;
 
 namespace {
 
-struct Pair {
-    RawSocket ours;
-    RawSocket theirs;
-};
-
-Pair connectedPair(const RawSocket& listener) {
-    Pair p;
-    p.ours = RawSocket::connectTo(listener.port());
-    p.theirs = listener.accept();
-    return p;
-}
+using Pair = zembra::testing::SocketPair;
+using zembra::testing::connectedPair;
 
 // The ready tokens of one wait, with what each was ready for.
 std::map<uint64_t, std::pair<bool, bool>> readyOf(WaitSet& set, int32_t waitMs) {
