@@ -11,7 +11,9 @@
 // cOrbImplPending.cpp (members still to be built).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,6 +258,24 @@ private:
     void noteSlot(int32_t slot);
     void noteIfPending(int32_t slot);
     class NoteAtEnd;
+    // --- Idle deadlines ---
+    // When each slot is to be tested next, earliest first: idle tests look at those that are due,
+    // not at every slot. A slot's deadline is its last use plus the limit of its kind; a test that
+    // finds it still open (in use meanwhile, or serving) sets the next one.
+    struct IdleDue {
+        int64_t due;
+        int32_t slot;
+        uint32_t incarnation;
+        bool operator>(const IdleDue& o) const { return due > o.due; }
+    };
+    // The tick count on a clock that does not wrap, for the deadlines.
+    int64_t tick64(uint32_t tick) const { return lTick64_ - static_cast<int32_t>(lTick32_ - tick); }
+    void advanceTick(uint32_t now);
+    void queueIdleTest(int32_t slot, const ConnEntry& e, int64_t notBefore);
+    // Tests the slots that are due; false when a nested pass ended the pass.
+    bool passIdleDue(uint32_t generation, uint32_t now);
+    // Whether the limits have changed since the deadlines were set: then they are set anew.
+    bool idleLimitsChanged() const;
     // Keeps the slot's socket registered with the wait set for interest (none: not at all).
     void watchSlot(ConnEntry& e, int32_t slot, uint32_t interest);
     void unwatchSlot(ConnEntry& e);
@@ -316,6 +336,10 @@ private:
     std::unique_ptr<platform::WaitSet> waitSet_;
     std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
     std::vector<int32_t> aNoted_;          // slots the next pass visits, ready or not
+    std::priority_queue<IdleDue, std::vector<IdleDue>, std::greater<IdleDue>> idleDue_;
+    int64_t lTick64_ = 0;
+    uint32_t lTick32_ = 0;
+    int32_t aIdleLimits_[3] = {-1, -1, -1};  // idle, reuse and round-trip limits the deadlines used
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;

@@ -79,6 +79,7 @@ struct cOrbImpl::PassSockets {
     int32_t bound = 0;  // the slots of the table at the pass's start
     // An idle-check pass walks every slot; the others only those that are ready or noted.
     bool fullWalk = true;
+    bool idleRebuild = false;  // the idle deadlines were dropped: the walk sets them anew
     std::vector<int32_t> visit;
     std::vector<bool> listenReady;
     bool readAhead = false;
@@ -166,7 +167,15 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
 
         PassSockets ps;
         ps.generation = generation;
-        ps.fullWalk = iIdleCheckCnt_ == 0 || iState_ != OrbState::ORB_STATE_RUNNING || lOACnt_ == 0;
+        // Changed limits make every deadline new: a walk of the table sets them.
+        ps.fullWalk = iState_ != OrbState::ORB_STATE_RUNNING || lOACnt_ == 0 || idleLimitsChanged();
+        if (idleLimitsChanged()) {
+            ps.idleRebuild = true;
+            idleDue_ = {};
+            aIdleLimits_[0] = lConnIdleTimeout_;
+            aIdleLimits_[1] = lRelativeConnReuseTimeout_;
+            aIdleLimits_[2] = lRelativeRoundtripTimeout_;
+        }
         bool anySocket = false;
         aListenWatchFd_.resize(static_cast<size_t>(lOACnt_), -1);
         for (int32_t i = 0; i < lOACnt_; ++i) {
@@ -218,9 +227,12 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             if (!ps.fullWalk) visitSlot(ps, slot);
         }
         const uint32_t now = platform::tickCount();
+        advanceTick(now);
 
         int32_t busy = 0;
-        if (!passConnections(ps, generation, now, busy) || !passListenPoints(ps, generation, now, busy)) return;
+        if (!passConnections(ps, generation, now, busy)) return;
+        if (!ps.fullWalk && iIdleCheckCnt_ == 0 && !passIdleDue(generation, now)) return;
+        if (!passListenPoints(ps, generation, now, busy)) return;
         iIdleCheckCnt_ = iIdleCheckCnt_ >= kLastIdleCount ? int16_t{0} : static_cast<int16_t>(iIdleCheckCnt_ + 1);
         if (busy == 0 && iState_ == OrbState::ORB_STATE_SHUTTING_DOWN) completeShutdown();
     });
@@ -236,6 +248,7 @@ void cOrbImpl::prepareSlot(PassSockets& ps, int32_t slot, bool& anySocket) {
         return;
     }
     anySocket = true;
+    if (e.lIdleIncarnation != e.incarnation || ps.idleRebuild) queueIdleTest(slot, e, 0);
     // Waiting requests are served without the system's word; while too many wait, or too much
     // waits to be sent, the connection is not read (only sent to).
     if (servesDeferred(e)) ps.readAhead = true;
@@ -266,7 +279,8 @@ void cOrbImpl::noteSlot(int32_t slot) {
 void cOrbImpl::noteIfPending(int32_t slot) {
     const ConnEntry& e = conn(slot);
     if (!e.oSocket) return;
-    if (!e.oSocket->isOpen() || e.oDeferred || e.hasQueue() || e.oSocket->readAheadLen() > 0 ||
+    if (!e.oSocket->isOpen() || e.oDeferred || e.hasQueue() || e.oPending || e.oSocket->readAheadLen() > 0 ||
+        e.lIdleIncarnation != e.incarnation ||
         wantedInterest(e) != e.lWatchBits || e.lWatchIncarnation != e.incarnation)
         noteSlot(slot);
 }
@@ -315,6 +329,45 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
             } else if (ConnIsOpen(slot, now)) {
                 ++busy;
             }
+        });
+    }
+    return true;
+}
+
+void cOrbImpl::advanceTick(uint32_t now) {
+    lTick64_ += static_cast<int32_t>(now - lTick32_);
+    lTick32_ = now;
+}
+
+bool cOrbImpl::idleLimitsChanged() const {
+    return aIdleLimits_[0] != lConnIdleTimeout_ || aIdleLimits_[1] != lRelativeConnReuseTimeout_ ||
+           aIdleLimits_[2] != lRelativeRoundtripTimeout_;
+}
+
+void cOrbImpl::queueIdleTest(int32_t slot, const ConnEntry& e, int64_t notBefore) {
+    // The limit ConnIsOpen applies; a request that comes later with a shorter one is timed by
+    // its own reply wait.
+    int32_t limit = lConnIdleTimeout_;
+    if (e.oReqList) limit = e.oReqList->isOutgoing() ? lRelativeRoundtripTimeout_ : lConnIdleTimeout_;
+    else if (e.oSocket && e.oSocket->isOutgoing()) limit = lRelativeConnReuseTimeout_;
+    const int64_t due = std::max(tick64(e.lLastTick) + std::max(limit, 0) + 1, notBefore);
+    idleDue_.push({due, slot, e.incarnation});
+    conn(slot).lIdleIncarnation = e.incarnation;
+}
+
+bool cOrbImpl::passIdleDue(uint32_t generation, uint32_t now) {
+    const int32_t shortest = std::max(1, std::min({lConnIdleTimeout_, lRelativeConnReuseTimeout_,
+                                                   lRelativeRoundtripTimeout_}));
+    while (!idleDue_.empty() && idleDue_.top().due <= lTick64_) {
+        if (lConnTblGen_ != generation) return false;
+        const IdleDue d = idleDue_.top();
+        idleDue_.pop();
+        if (d.slot >= lConnCnt_) continue;
+        ConnEntry& e = conn(d.slot);
+        if (e.incarnation != d.incarnation || !e.oSocket) continue;
+        logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+            // Still open: in use meanwhile, or kept by what it serves.
+            if (ConnIsOpen(d.slot, now)) queueIdleTest(d.slot, e, lTick64_ + shortest);
         });
     }
     return true;

@@ -491,6 +491,31 @@ TEST_F(FullTable, RefusesWhenNoConnectionIsIdle) {
     }
 }
 
+// --- Idle tests by deadline ---
+
+// Each connection is closed on the first idle test after its own limit has passed; one used
+// meanwhile is not.
+TEST_F(FullTable, IdleConnectionsClosedInTheOrderOfTheirDeadlines) {
+    constexpr uint32_t kIdleMs = 600000;
+    auto first = accepted();
+    clock += 1000;
+    auto second = accepted();
+    auto idleTests = [&] {
+        for (int pass = 0; pass < 11; ++pass) s.orb->performWork(0);
+    };
+    clock += kIdleMs - 1000;
+    idleTests();
+    EXPECT_TRUE(closedWithCloseConnection(*first)) << "its limit has passed";
+    EXPECT_TRUE(second->silentFor(1));
+    ASSERT_TRUE(answered(*second));
+    clock += 1000;
+    idleTests();
+    EXPECT_TRUE(second->silentFor(1)) << "used since: its deadline moved";
+    clock += kIdleMs;
+    idleTests();
+    EXPECT_TRUE(closedWithCloseConnection(*second));
+}
+
 // Never more than the descriptors allow.
 TEST(LoopPeers, TableLimitWithinTheDescriptorLimit) {
     ServingOrb s;
