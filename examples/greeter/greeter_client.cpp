@@ -5,8 +5,8 @@
 using namespace zembra;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: greeter_client REFERENCE\n";
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << "usage: greeter_client REFERENCE (IOR:... or corbaloc:...)\n";
         return 2;
     }
     try {

@@ -22,7 +22,11 @@ private:
     std::shared_ptr<cOrbObjRef> ref_;
 };
 
-int main() {
+int main(int argc, char**) {
+    if (argc > 1) {
+        std::cerr << "usage: greeter_server (no options): serves a greeter on loopback, prints its IOR\n";
+        return 2;
+    }
     auto orb = cZembra{}.init("", "127.0.0.1", "0");  // loopback, a free port
     auto greeter = std::make_shared<Greeter>();
     orb->connect(greeter, "Greeter");
