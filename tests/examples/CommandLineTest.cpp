@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ const CommandCase kCases[] = {
     {"GreeterServerHelp", ZEMBRA_GREETER_SERVER, {"--help"}, 2, {"usage: greeter_server"}},
     {"GreeterClientHelp", ZEMBRA_GREETER_CLIENT, {"--help"}, 2, {"usage: greeter_client REFERENCE"}},
 };
+
+// Named by its case, not dumped as octets.
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class ExampleCommandLine : public ::testing::TestWithParam<CommandCase> {};
 
