@@ -14,6 +14,7 @@
 #include "orb/core/UrlParts.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/Deadline.h"
