@@ -44,8 +44,6 @@ constexpr uint8_t kEjbMagic[] = {0x50, 0x4D, 0x43, 0x00};
     mZembra::raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, detail);
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // Follows a text as it grows: where its first "IOR:" starts and where that IOR's hexadecimal
 // digits end. What comes after them (a line end, markup) is not part of the IOR.
 class IorFinder {
@@ -61,7 +59,7 @@ public:
             }
             end_ = start_ + kIorPrefix.size();
         }
-        while (end_ < text.size() && isHexDigit(text[end_])) ++end_;
+        while (end_ < text.size() && platform::hexValue(static_cast<unsigned char>(text[end_])) >= 0) ++end_;
         return end_ < text.size();
     }
     bool found() const { return start_ != npos; }

@@ -4,7 +4,6 @@
 #include "orb/core/cOrbObjRef.h"
 
 #include <charconv>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,12 +48,7 @@ constexpr int16_t kLogProfiles = 0x20;
     mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, detail);
 }
 
-// Upper-case hexadecimal without leading zeros, of the 32-bit pattern.
-std::string hexText(int32_t v) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(v));
-    return buf;
-}
+using platform::hexText;
 
 // --- Address lists ---
 
