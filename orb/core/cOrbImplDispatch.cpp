@@ -12,6 +12,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/TickClock.h"
@@ -74,19 +75,6 @@ public:
 private:
     ConnEntry& e_;  // slots keep their addresses for the ORB's life
     uint32_t incarnation_;
-};
-
-// Runs a step when the scope ends, also when it ends by a failure. The step must not raise.
-template <class Step>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(Step step) : step_(std::move(step)) {}
-    ~AtScopeEnd() { step_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    Step step_;
 };
 
 }  // namespace
@@ -259,7 +247,7 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
     // Called inside ConnRecvMsg, whose label a failure gets; the request and its reply are done
     // with here either way.
     std::shared_ptr<cOrbStream> reply;
-    const AtScopeEnd done([&] {
+    const ScopeGuard done([&] {
         if (reply) reply->destroy();
         req->delete_();
     });

@@ -40,13 +40,8 @@ constexpr int64_t kCodeSetOctets = 4;
 // Log level bit of the lines on profile selection and code sets.
 constexpr int16_t kLogProfiles = 0x20;
 
-[[noreturn]] void raiseBadParam(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, detail);
-}
-
-[[noreturn]] void raiseMarshal(const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, detail);
-}
+using mZembra::raiseBadParam;
+using mZembra::raiseMarshal;
 
 using platform::hexText;
 
@@ -238,7 +233,7 @@ bool cOrbObjRef::initByIOR(const std::shared_ptr<cOrbImpl>& Orb, cOrbStream& oIn
         }
         // A peer's count sizes nothing before it is known to fit what is left.
         if (count < 0 || count * kMinProfileOctets > oIn.Available())
-            raiseMarshal("Unexpected profile count: " + std::to_string(count));
+            raiseMarshal(1, "Unexpected profile count: " + std::to_string(count));
         lSelProf_ = -1;
         lProfCnt_ = 0;
         aProfiles_.clear();
@@ -349,7 +344,7 @@ void cOrbObjRef::readCodeSets(cOrbStream& oIn) {
 void cOrbObjRef::readConversionSets(cOrbStream& oIn, std::string_view sLogPrefix) {
     const int32_t count = oIn.readUlong();
     if (count < 0 || count * kCodeSetOctets > oIn.Available())
-        raiseMarshal("Unexpected code set count: " + std::to_string(count));
+        raiseMarshal(1, "Unexpected code set count: " + std::to_string(count));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t codeSet = oIn.readUlong();
         logProfiles(std::string(sLogPrefix) + hexText(codeSet));

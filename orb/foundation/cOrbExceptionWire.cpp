@@ -7,9 +7,7 @@
 #include "orb/foundation/mZembra.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
+using mZembra::notYet;
 
 // Neither the plain class nor the standard ones have members: the id is all there is.
 void cOrbException::initByRead(CdrReader&) {}

@@ -89,6 +89,11 @@ std::string joinSource(std::string_view prefix, std::string_view source);
                                 std::string_view PostDescr, std::string_view Source);
 // raiseSystemEx with the exception's own id and an empty Source.
 [[noreturn]] void raiseSys(SysEx ex, int32_t minor, int32_t completed, std::string_view PostDescr = {});
+// The library's own checks: completion NO.
+[[noreturn]] void raiseMarshal(int32_t minor, std::string_view PostDescr);
+[[noreturn]] void raiseBadParam(int32_t minor, std::string_view PostDescr);
+// The placeholder of a member that a later step builds: NO_IMPLEMENT minor 0, completion NO.
+[[noreturn]] void notYet();
 // The ITF number of a system exception's repository id, 0 when it is none.
 int32_t sysExIdToNo(std::string_view Id);
 // Whether the current error is a system exception.

@@ -31,9 +31,7 @@ constexpr int16_t kLogInfo = 4;
 // when a doubled step would leave less than a quarter of itself for one more.
 constexpr int64_t kFirstBodyRoom = 65536;
 
-[[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, minor, CompletedNO, detail);
-}
+using mZembra::raiseMarshal;
 
 void refuseSize(int64_t bodySize) {
     if (bodySize > cOrbStream::kMaxMessageSize)
