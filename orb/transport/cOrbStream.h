@@ -2,12 +2,13 @@
 // The CDR buffer of the library: a whole GIOP message (12-octet header, body from offset 12) or a
 // stand-alone buffer (an encapsulation, the octets of a stringified IOR). One position serves
 // reading and writing; positions are absolute offsets, alignment counts from the start of the
-// innermost open encapsulation.
+// innermost open encapsulation. The foundation reads and writes it as a CdrReader and CdrWriter.
 //
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
-// fragments, IOR text, the hex dump), cOrbStreamPending.cpp (members whose encodings are still
-// to come).
+// fragments, IOR text, the hex dump), cOrbStreamObjects.cpp (object references and abstract
+// interfaces, through the ORB), cOrbStreamPending.cpp (members whose encodings are still to
+// come).
 
 #include <algorithm>
 #include <array>
