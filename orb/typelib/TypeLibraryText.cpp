@@ -31,6 +31,13 @@ void appendParam(std::string& out, const Param& p) {
     }
 }
 
+// "library Zembra 1.0 {...}"
+std::string libraryLine() {
+    const LibraryDesc& lib = library();
+    return "library " + std::string(lib.name) + ' ' + std::to_string(lib.majorVersion) + '.' +
+           std::to_string(lib.minorVersion) + ' ' + guidText(libraryGuid());
+}
+
 }  // namespace
 
 std::string memberText(const Member& m) {
@@ -53,8 +60,7 @@ std::string typeLibraryText() {
     std::string out;
     out += kTypeLibraryHeader;
     out += '\n';
-    out += "library " + std::string(lib.name) + ' ' + std::to_string(lib.majorVersion) + '.' +
-           std::to_string(lib.minorVersion) + ' ' + guidText(libraryGuid()) + '\n';
+    out += libraryLine() + '\n';
     for (const ClassDesc& c : lib.classes) {
         out += "interface _" + std::string(c.name) + ' ' + guidText(interfaceGuid(c.id)) + '\n';
         for (const Member& m : c.members) out += "  " + memberText(m) + '\n';
@@ -74,9 +80,7 @@ std::string registrationText(std::string_view server) {
     out += kRegistrationHeader;
     out += '\n';
     out += "server " + std::string(server) + '\n';
-    out += "library " + std::string(lib.name) + ' ' + std::to_string(lib.majorVersion) + '.' +
-           std::to_string(lib.minorVersion) + ' ' + guidText(libraryGuid()) + ' ' + std::string(kTypeLibraryFile) +
-           '\n';
+    out += libraryLine() + ' ' + std::string(kTypeLibraryFile) + '\n';
     for (const ClassDesc& c : lib.classes) {
         out += "class " + std::string(c.name) + ' ' + guidText(classGuid(c.id)) + ' ' + std::string(lib.name) + '.' +
                std::string(c.name) + " _" + std::string(c.name) + ' ' + guidText(interfaceGuid(c.id)) + ' ' +
