@@ -7,7 +7,6 @@
 #include <string>
 
 #include "orb/foundation/Handler.h"
-#include "orb/foundation/cZembra.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/typelib/ClassFactory.h"

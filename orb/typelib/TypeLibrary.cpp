@@ -136,7 +136,7 @@ std::optional<Guid> parseGuid(std::string_view text) {
             const char c = text[i];
             int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-            if (d < 0 || text[i] == '-') return std::nullopt;
+            if (d < 0) return std::nullopt;
             v = v * 16 + d;
         }
         if (n == 16) return std::nullopt;
