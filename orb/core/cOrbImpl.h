@@ -8,7 +8,8 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplPending.cpp (members still to be built).
+// cOrbImplStreamObjects.cpp (references in streams), cOrbImplPending.cpp (members still to be
+// built).
 
 #include <cstdint>
 #include <functional>
@@ -154,6 +155,12 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Object references and abstract interfaces in the ORB's streams.
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
+    void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                       const std::shared_ptr<cOrbValueBase>& oValueBase) override;
+    void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
 
     // Passes nest while servants wait for replies. Beyond this depth a connection that already has
     // a request being served gets no further one until the stack unwinds: new requests wait on it,
@@ -257,7 +264,6 @@ private:
     // Notes the slot for the next pass, which visits it whether or not its socket is ready.
     void noteSlot(int32_t slot);
     void noteIfPending(int32_t slot);
-    class NoteAtEnd;
     // --- Idle deadlines ---
     // When each slot is to be tested next, earliest first: idle tests look at those that are due,
     // not at every slot. A slot's deadline is its last use plus the limit of its kind; a test that

@@ -14,6 +14,7 @@
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
 #include "orb/platform/TickClock.h"
@@ -33,39 +34,8 @@ void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
 }
 
-// Counts the passes now running, also through a failure.
-class DepthScope {
-public:
-    explicit DepthScope(int32_t& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int32_t& depth_;
-};
-
 }  // namespace
 
-// Notes a slot for the next pass when its handling leaves it something to do without the
-// system's word, or a registration to change.
-class cOrbImpl::NoteAtEnd {
-public:
-    NoteAtEnd(cOrbImpl& orb, int32_t slot) : orb_(orb), slot_(slot) {}
-    ~NoteAtEnd() {
-        try {
-            orb_.noteIfPending(slot_);
-        } catch (...) {
-            // Only a slot out of range, which there is nothing to note of.
-        }
-    }
-    NoteAtEnd(const NoteAtEnd&) = delete;
-    NoteAtEnd& operator=(const NoteAtEnd&) = delete;
-
-private:
-    cOrbImpl& orb_;
-    int32_t slot_;
-};
 
 // What one pass found ready. The wait set keeps every socket registered between passes, with
 // what it is watched for; the wait tells the ready ones, each slot's under a token of its slot and
@@ -150,7 +120,8 @@ bool cOrbImpl::workPending() {
 }
 
 void cOrbImpl::performWork(int32_t lWaitTime) {
-    DepthScope depth(lWorkDepth_);
+    // Counts the passes now running, also through a failure.
+    const auto depth = countedScope(lWorkDepth_);
     labeled("Orb.performWork", [&] {
         refuseWhenDown(iState_);
         if (iState_ == OrbState::ORB_STATE_INITIALIZED) {
@@ -293,7 +264,14 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
     for (size_t at = 0; at < count; ++at) {
         const int32_t slot = ps.fullWalk ? static_cast<int32_t>(at) : ps.visit[at];
         if (lConnTblGen_ != generation) return false;
-        const NoteAtEnd note(*this, slot);
+        // Whatever the slot's handling leaves to do without the system's word is the next pass's.
+        const ScopeGuard note([this, slot]() noexcept {
+            try {
+                noteIfPending(slot);
+            } catch (...) {
+                // Only a slot out of range, which there is nothing to note of.
+            }
+        });
         ConnEntry& e = conn(slot);
         if (!e.oSocket) continue;
         if (e.hasQueue() && !passSendQueue(ps, slot, now)) continue;
