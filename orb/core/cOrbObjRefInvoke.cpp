@@ -158,6 +158,7 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
                 if (current->ResponseFlags() == giop::kFlagsNone) return false;
 
                 cOrbStream& reply = platform::deref(current->OutRes());
+                reply.useCodeSetsOf(platform::deref(current->InArg()));
                 const giop::HeaderLayout& layout = giop::layoutOf(reply.getGIOPVersion());
                 if (layout.contextsFirst) readReplyServiceContextFw(reply);
                 const int32_t reqId = reply.readUlong();
