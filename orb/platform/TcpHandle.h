@@ -13,7 +13,7 @@
 namespace zembra::platform {
 
 // What a wait on one socket saw.
-enum class Readiness { None, Readable, Exceptional };
+enum class Readiness { None, Readable };
 
 class TcpHandle {
 public:
@@ -51,7 +51,7 @@ public:
     // Octets that can be received without blocking.
     SockResult<int32_t> bytesAvailable() const;
     // Waits up to timeoutMs (negative counts as 0). Readable includes a closed or reset peer, so
-    // that it takes the read path; urgent data is Exceptional.
+    // that it takes the read path. Urgent data is received inline, as octets of the stream.
     SockResult<Readiness> waitReadable(int32_t timeoutMs) const;
     // The error the socket holds (SO_ERROR), 0 for none.
     int32_t pendingError() const;
