@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ struct OAEntry {
     std::string sPort;  // decimal
     std::shared_ptr<cOrbSocket> oSocket;
     int16_t iGIOPVersion = 0;  // IIOP version of the references connect makes
+    // After a failed accept (the descriptors may be exhausted): when the accepts began to pause,
+    // and when a failure was last logged.
+    std::optional<uint32_t> acceptPausedAt;
+    std::optional<uint32_t> acceptLoggedAt;
 };
 
 // One slot of the connection table. Slots keep their addresses while the table grows, because a
@@ -206,7 +211,7 @@ private:
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     // Accepts one connection from a readable listen socket.
-    void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    void connAccept(OAEntry& oa, uint32_t now);
     void completeShutdown();
 
     // --- Object adapter ---

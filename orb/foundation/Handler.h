@@ -68,6 +68,18 @@ bool logAndGoOn(const std::string& logFile, std::string_view label, Body&& body)
     return false;
 }
 
+// Log and go on where nothing may stop the caller (a clean-up, the event loop): as logAndGoOn,
+// but a log file that cannot be written is passed over as well.
+template <class Body>
+bool logAndGoOnAlways(const std::string& logFile, std::string_view label, Body&& body) {
+    try {
+        return logAndGoOn(logFile, label, std::forward<Body>(body));
+    } catch (...) {
+        platform::clearCurrentError();
+        return false;
+    }
+}
+
 // Try and decide: runs the body and hands back what it raised (also left as the current error), or
 // nothing when it completed. For procedures that go on to an alternative, or retry, by the
 // failure they see; platform::raise raises a kept record again.

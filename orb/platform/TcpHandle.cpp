@@ -65,7 +65,14 @@ private:
     int flags_;
 };
 
+std::function<int()>& acceptFailureHook() {
+    static std::function<int()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void setAcceptFailureHook(std::function<int()> hook) { acceptFailureHook() = std::move(hook); }
 
 TcpHandle::~TcpHandle() {
     if (fd_ >= 0) (void)close();
@@ -132,6 +139,8 @@ SockResult<InetAddress> TcpHandle::localAddress() const {
 int32_t TcpHandle::listen(int32_t backlog) const { return ::listen(fd_, backlog) == 0 ? 0 : lastError(); }
 
 SockResult<TcpHandle> TcpHandle::accept(InetAddress& peer) const {
+    if (const auto& hook = acceptFailureHook())
+        if (const int failure = hook()) return {{}, wsaCodeOfErrno(failure)};
     for (;;) {
         sockaddr_in sa{};
         socklen_t len = sizeof sa;

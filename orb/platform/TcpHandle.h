@@ -5,12 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "orb/platform/InetAddress.h"
 #include "orb/platform/WsaError.h"
 
 namespace zembra::platform {
+
+// Tests stand in for the system's accept to meet its failures (EMFILE and the like): the hook
+// gives the errno an accept fails with, or 0 to accept. An empty function removes it.
+void setAcceptFailureHook(std::function<int()> hook);
 
 // What a wait on one socket saw.
 enum class Readiness { None, Readable };
