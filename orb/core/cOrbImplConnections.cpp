@@ -283,8 +283,11 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         cOrbStream s;
         s.initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
         s.writeGIOPHead();
-        if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
-        else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
+        // The peer is told even when the log cannot say so.
+        logAndGoOnAlways(sLogFile_, closing ? "ConnSendCloseConnection" : "ConnSendMessageError", [&] {
+            if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
+            else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
+        });
         s.sendGIOPToSocket(msgType, socket);
         s.destroy();
     });

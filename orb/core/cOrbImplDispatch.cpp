@@ -241,14 +241,14 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                     ConnClose(ConnId, ResultType::kNothingReceived);
                     break;
                 default:
-                    logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+                    logAndGoOnAlways(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
                     mZembra::raiseOrbErr(mZembra::kErrCheck, "Unknown GIOP msgType: " + std::to_string(msgType), "");
             }
             if (!kept) in->destroy();
         },
         [&] {
             if (receiving && platform::currentError().Number == kMarshalNo) {
-                logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+                logAndGoOnAlways(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
                 ConnClose(ConnId, ResultType::kMsgErrorSent);
             }
             if (in) in->destroy();

@@ -171,11 +171,11 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         // A message that stopped arriving part way is looked at by the idle test: its receive
         // fails once the message is overdue, and the connection is closed as after any failure.
         const bool partial = !readable && idleCheck && e.oPending;
-        logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+        logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] {
             if (readable || partial) {
                 if (readable) e.lLastTick = now;
                 const uint32_t incarnation = e.incarnation;
-                if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
+                if (!logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
                     // Only the connection that failed: a nested pass may have given the slot to
                     // another one.
                     if (e.incarnation == incarnation) ConnSendCloseAndClose(slot, ResultType::kConnLost);
@@ -230,9 +230,11 @@ void cOrbImpl::connAccept(OAEntry& oa, uint32_t now) {
         e.oSocket = socket;
         ++e.incarnation;
         e.lHPCnt = kSlotAccepted;
-        if (iLogLevel_ >= kLogInfo)
-            logMsg("I c" + std::to_string(int64_t{slot} + 1) + " Accept new ORB connection from " +
-                   socket->socketHost() + ":" + socket->socketPort());
+        logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] {
+            if (iLogLevel_ >= kLogInfo)
+                logMsg("I c" + std::to_string(int64_t{slot} + 1) + " Accept new ORB connection from " +
+                       socket->socketHost() + ":" + socket->socketPort());
+        });
     });
     if (!failure) return;
     oa.acceptPausedAt = now;

@@ -143,10 +143,12 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
     // The request on the wire: the invoked one, or the one that carries it to a forward.
     std::shared_ptr<cOrbRequest> current = Request;
     auto cleanup = [&] {
-        if (iLogLevel_ >= kLogInfo) platform::deref(oOrb_).logMsg("I " + platform::currentError().Description);
-        for (cOrbRequest* r : {&invoked, current.get()}) {
-            logAndGoOn(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
-        }
+        cOrbImpl& orb = platform::deref(oOrb_);
+        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] {
+            if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
+        });
+        for (cOrbRequest* r : {&invoked, current.get()})
+            logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
     };
     return labeled(
         "invokeReqst",
@@ -243,9 +245,11 @@ std::shared_ptr<cOrbRequest> cOrbObjRef::reissue(cOrbRequest& from) {
 bool cOrbObjRef::invokeLocateReqst(const std::shared_ptr<cOrbRequest>& Request) {
     cOrbRequest& request = platform::deref(Request);
     auto cleanup = [&] {
-        if (iLogLevel_ >= kLogInfo) platform::deref(oOrb_).logMsg("I " + platform::currentError().Description);
-        logAndGoOn(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.invokeLocateReqst",
-                   [&] { destroyInArg(request); });
+        cOrbImpl& orb = platform::deref(oOrb_);
+        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] {
+            if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
+        });
+        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] { destroyInArg(request); });
     };
     return labeled(
         "invokeLocateReqst",
