@@ -72,7 +72,8 @@ struct ConnEntry {
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
     int32_t lExecuting = 0;      // incoming requests of this socket being served now
-    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    // Of the last message received; before any, of the first one sent; 0 when none since open.
+    int16_t iGIOPVersion = 0;
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 };
 
@@ -166,6 +167,8 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Notes the GIOP version of a message sent on the connection, its own until one is received.
+    void ConnNoteSent(int32_t ConnId, int16_t GIOPVersion);
 
     // --- Read-only views for diagnostics and tests ---
 

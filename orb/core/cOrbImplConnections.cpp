@@ -159,6 +159,11 @@ int16_t cOrbImpl::ConnGIOPVersion(int32_t ConnId) {
     return e.iGIOPVersion != 0 ? e.iGIOPVersion : aOA_.at(0).iGIOPVersion;
 }
 
+void cOrbImpl::ConnNoteSent(int32_t ConnId, int16_t GIOPVersion) {
+    ConnEntry& e = conn(ConnId);
+    if (e.iGIOPVersion == 0) e.iGIOPVersion = GIOPVersion;
+}
+
 // --- The open test and its limits ---
 
 bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {

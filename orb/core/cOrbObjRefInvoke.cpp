@@ -77,6 +77,7 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::sendReqst(const std::shared_ptr<cOrbRequ
                 giveUpClaim("cOrbObjRef.sendReqst");
             platform::raise(*failure);
         }
+        platform::deref(oOrb_).ConnNoteSent(iConnOCId_, in.getGIOPVersion());
         return socket;
     });
 }
