@@ -43,6 +43,11 @@ void complain(const std::string& logFile, const std::string& text) {
     logAndGoOn(logFile, "ConnRecvMsg", [&] { mZembra::raiseOrbErr(mZembra::kErrCheck, text, ""); });
 }
 
+// A line written before the connection is closed: a log that cannot be written skips no close.
+void noteLine(cOrbImpl& orb, const std::string& logFile, const std::string& line) {
+    logAndGoOnAlways(logFile, "ConnRecvMsg", [&] { orb.logMsg(line); });
+}
+
 // The request id of a Request or Reply, read without moving the stream: under GIOP 1.0 and 1.1
 // it follows the service contexts.
 int32_t peekRequestId(cOrbStream& in) {
@@ -208,18 +213,19 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                     break;
                 }
                 case static_cast<int16_t>(GiopMsg::CloseConnection):
-                    if (iLogLevel_ >= kLogInfo) logMsg("I CloseConnection message received");
+                    if (iLogLevel_ >= kLogInfo) noteLine(*this, sLogFile_, "I CloseConnection message received");
                     ConnClose(ConnId, ResultType::kCloseConnection);
                     break;
                 case static_cast<int16_t>(GiopMsg::MessageError):
-                    if (iLogLevel_ >= kLogWarn) logMsg("W MessageError message received");
+                    if (iLogLevel_ >= kLogWarn) noteLine(*this, sLogFile_, "W MessageError message received");
                     ConnClose(ConnId, ResultType::kMessageError);
                     break;
                 case static_cast<int16_t>(GiopMsg::Fragment): {
                     if (in->getGIOPVersion() < cOrbStream::kGIOP_1_2) {
                         // Before GIOP 1.2 a fragment names no request to join.
-                        logMsg("E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) +
-                               " fragment message received");
+                        noteLine(*this, sLogFile_,
+                                 "E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) +
+                                     " fragment message received");
                         ConnClose(ConnId, ResultType::kOldFragment);
                         break;
                     }
@@ -237,7 +243,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                     break;
                 }
                 case kNothingReceived:
-                    if (iLogLevel_ >= kLogWarn) logMsg("W Empty message received");
+                    if (iLogLevel_ >= kLogWarn) noteLine(*this, sLogFile_, "W Empty message received");
                     ConnClose(ConnId, ResultType::kNothingReceived);
                     break;
                 default:
