@@ -14,6 +14,8 @@
 #include "orb/core/cOrbRequest.h"
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
 #include "orb/platform/OrbError.h"
@@ -28,9 +30,6 @@ constexpr int32_t kRunPassMs = 10;
 constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleventh pass tests
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
-constexpr int16_t kLogInfo = 4;
-constexpr int32_t kSlotFree = 0;
-constexpr int32_t kSlotAccepted = -1;
 constexpr int32_t kNotWaited = -1;
 // After a failed accept the listen socket rests this long, and a failure is logged once a second
 // at most: with the descriptors exhausted it stays readable, and would make the loop spin.
@@ -41,18 +40,6 @@ void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
 }
-
-// Counts the passes now running, also through a failure.
-class DepthScope {
-public:
-    explicit DepthScope(int32_t& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int32_t& depth_;
-};
 
 bool acceptPaused(OAEntry& oa, uint32_t now) {
     if (oa.acceptPausedAt && mZembra::tickCountDiff(now, *oa.acceptPausedAt) <= kAcceptPauseMs) return true;
@@ -102,7 +89,8 @@ bool cOrbImpl::workPending() {
 }
 
 void cOrbImpl::performWork(int32_t lWaitTime) {
-    DepthScope depth(lWorkDepth_);
+    // Counts the passes now running, also through a failure.
+    const auto depth = countedScope(lWorkDepth_);
     labeled("Orb.performWork", [&] {
         refuseWhenDown(iState_);
         if (iState_ == OrbState::ORB_STATE_INITIALIZED) {
@@ -171,11 +159,11 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         // A message that stopped arriving part way is looked at by the idle test: its receive
         // fails once the message is overdue, and the connection is closed as after any failure.
         const bool partial = !readable && idleCheck && e.oPending;
-        logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] {
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
             if (readable || partial) {
                 if (readable) e.lLastTick = now;
                 const uint32_t incarnation = e.incarnation;
-                if (!logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
+                if (!logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
                     // Only the connection that failed: a nested pass may have given the slot to
                     // another one.
                     if (e.incarnation == incarnation) ConnSendCloseAndClose(slot, ResultType::kConnLost);
@@ -210,30 +198,21 @@ void cOrbImpl::connAccept(OAEntry& oa, uint32_t now) {
     // Whatever fails here is written to the log (nor can the log end the loop): no peer can end it.
     const std::optional<platform::ErrorRecord> failure = failureOf([&] {
         int32_t slot = 0;
-        while (slot < lConnCnt_ && conn(slot).lHPCnt != kSlotFree) ++slot;
-        if (slot == lConnCnt_ && !logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
+        while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
+        if (slot == lConnCnt_ && !logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
             // The table is full. Left waiting, the peer would keep the listen socket readable.
             cOrbSocket refused;
             refused.initAccept(listener);
             refused.termAccept();
             return;
         }
-        ConnEntry& e = conn(slot);
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
-        e.lRefCnt = 0;
-        e.bSameProcess = false;
-        e.oReqList.reset();
-        e.lLastTick = now;
-        e.iGIOPVersion = 0;
-        e.lExecuting = 0;
-        e.oSocket = socket;
-        ++e.incarnation;
-        e.lHPCnt = kSlotAccepted;
-        logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] {
+        conn(slot).accepted(socket, now);
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
             if (iLogLevel_ >= kLogInfo)
-                logMsg("I c" + std::to_string(int64_t{slot} + 1) + " Accept new ORB connection from " +
-                       socket->socketHost() + ":" + socket->socketPort());
+                logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
+                       socket->socketPort());
         });
     });
     if (!failure) return;
@@ -243,7 +222,7 @@ void cOrbImpl::connAccept(OAEntry& oa, uint32_t now) {
         return;
     }
     oa.acceptLoggedAt = now;
-    logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] { platform::raise(*failure); });
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { platform::raise(*failure); });
 }
 
 void cOrbImpl::completeShutdown() {
@@ -258,7 +237,7 @@ void cOrbImpl::completeShutdown() {
     colSkeletons_->Clear();
     colTypeCodes_.reset();
     // The shutdown is complete whether or not the log takes its line.
-    logAndGoOnAlways(sLogFile_, "Orb.performWork", [&] { logMsg("ORB shutdown completed"); });
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { logMsg("ORB shutdown completed"); });
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;
 }
 

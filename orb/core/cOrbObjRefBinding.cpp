@@ -11,6 +11,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbSocket.h"
@@ -19,7 +20,6 @@
 namespace zembra {
 namespace {
 
-constexpr int16_t kLogInfo = 4;
 constexpr int16_t kIIOP_1_2 = 0x102;
 // LocateRequests and followed forwards allowed before IMP_LIMIT minor 99.
 constexpr int16_t kForwardLimit = 20;
@@ -125,7 +125,7 @@ void cOrbObjRef::bindProfile() {
             if (connected()) return;
             failedProfile = lSelProf_;
             // The search below then starts at the first profile again.
-            logAndGoOnAlways(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.bindProfile", [&] { unselectProfile(); });
+            logAndGoOnQuietly(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.bindProfile", [&] { unselectProfile(); });
         }
         if (!selectNextProfile())
             mZembra::raiseSys(SysEx::IMP_LIMIT, 1, CompletedNO, "Unable to use any profile in IOR.");
@@ -141,7 +141,7 @@ void cOrbObjRef::giveUpClaim(std::string_view label) {
     const int32_t id = iConnOCId_;
     iConnOCId_ = -1;
     cOrbImpl& orb = platform::deref(oOrb_);
-    logAndGoOnAlways(orb.getLogFile(), label, [&] { orb.ConnOCIdFree(id, false); });
+    logAndGoOnQuietly(orb.getLogFile(), label, [&] { orb.ConnOCIdFree(id, false); });
 }
 
 std::shared_ptr<cOrbSocket> cOrbObjRef::getProfileConn(bool& bOpened, bool& bSameProcess) {

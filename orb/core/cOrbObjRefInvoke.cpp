@@ -13,6 +13,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/WsaError.h"
@@ -23,7 +24,6 @@
 namespace zembra {
 namespace {
 
-constexpr int16_t kLogInfo = 4;
 constexpr int16_t kForwardLimit = 20;
 constexpr uint8_t kRequestMsg = static_cast<uint8_t>(GiopMsg::Request);
 constexpr uint8_t kLocateRequestMsg = static_cast<uint8_t>(GiopMsg::LocateRequest);
@@ -145,11 +145,11 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
     std::shared_ptr<cOrbRequest> current = Request;
     auto cleanup = [&] {
         cOrbImpl& orb = platform::deref(oOrb_);
-        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] {
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] {
             if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
         });
         for (cOrbRequest* r : {&invoked, current.get()})
-            logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
+            logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
     };
     return labeled(
         "invokeReqst",
@@ -162,14 +162,7 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
 
                 cOrbStream& reply = platform::deref(current->OutRes());
                 reply.useCodeSetsOf(platform::deref(current->InArg()));
-                const giop::HeaderLayout& layout = giop::layoutOf(reply.getGIOPVersion());
-                if (layout.contextsFirst) readReplyServiceContextFw(reply);
-                const int32_t reqId = reply.readUlong();
-                const int32_t status = reply.readUlong();
-                if (!layout.contextsFirst) {
-                    readReplyServiceContextFw(reply);
-                    reply.readAlign(8);
-                }
+                const auto [reqId, status] = giop::readReplyHeader(reply);
                 if (reqId != current->ReqId())
                     mZembra::raiseOrbErr(mZembra::kErrCheck, idMismatch(reqId, current->ReqId()), {});
 
@@ -247,18 +240,17 @@ bool cOrbObjRef::invokeLocateReqst(const std::shared_ptr<cOrbRequest>& Request) 
     cOrbRequest& request = platform::deref(Request);
     auto cleanup = [&] {
         cOrbImpl& orb = platform::deref(oOrb_);
-        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] {
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] {
             if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
         });
-        logAndGoOnAlways(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] { destroyInArg(request); });
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] { destroyInArg(request); });
     };
     return labeled(
         "invokeLocateReqst",
         [&] {
             const std::shared_ptr<cOrbSocket> socket = ObjRefFw()->sendAndWait(Request, kLocateRequestMsg, true);
             cOrbStream& reply = platform::deref(request.OutRes());
-            const int32_t reqId = reply.readUlong();
-            const int32_t status = reply.readUlong();
+            const auto [reqId, status] = giop::readLocateReplyHeader(reply);
             if (reqId != request.ReqId())
                 mZembra::raiseSys(SysEx::COMM_FAILURE, 1, CompletedNO, idMismatch(reqId, request.ReqId()));
             const std::string peer = peerOf(socket);

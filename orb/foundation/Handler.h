@@ -68,14 +68,13 @@ bool logAndGoOn(const std::string& logFile, std::string_view label, Body&& body)
     return false;
 }
 
-// Log and go on where nothing may stop the caller (a clean-up, the event loop): as logAndGoOn,
-// but a log file that cannot be written is passed over as well.
+// Log and go on, even if the log write fails: for clean-up steps and destructors, which must go
+// on to their next step whatever happens. A log file that cannot be written is dropped as well.
 template <class Body>
-bool logAndGoOnAlways(const std::string& logFile, std::string_view label, Body&& body) {
+bool logAndGoOnQuietly(const std::string& logFile, std::string_view label, Body&& body) noexcept {
     try {
         return logAndGoOn(logFile, label, std::forward<Body>(body));
     } catch (...) {
-        platform::clearCurrentError();
         return false;
     }
 }
