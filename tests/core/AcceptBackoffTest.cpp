@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "orb/core/cOrbImpl.h"
@@ -51,11 +50,7 @@ TEST_P(AcceptBackoff, RetriesIdleWhileRunGoesOn) {
     constexpr auto kFailingFor = 1200ms;
     ServingOrb s;
     s.orb->performWork(0);  // listening
-    const std::string log = s.dir.file("orb.log");
-    if (!GetParam().writable) {
-        std::filesystem::remove(log);
-        std::filesystem::create_directory(log);  // every write of the log fails
-    }
+    if (!GetParam().writable) s.makeLogUnwritable();
     const Hooks hooks;
     bool failing = true;
     int attempts = 0;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/ScriptedPeer.h"
@@ -22,8 +22,8 @@ using namespace zembra::testing;
 
 namespace {
 
-constexpr uint8_t kRequestMsg = 0;
-constexpr uint8_t kLocateRequestMsg = 3;
+constexpr uint8_t kRequestMsg = static_cast<uint8_t>(GiopMsg::Request);
+constexpr uint8_t kLocateRequestMsg = static_cast<uint8_t>(GiopMsg::LocateRequest);
 constexpr uint32_t kObjectHere = 1;
 
 struct ClientCase {
@@ -37,17 +37,13 @@ class ClientCleanup : public ::testing::TestWithParam<ClientCase> {};
 TEST_P(ClientCleanup, DestroysTheArgumentsAndReportsTheFirstError) {
     ServingOrb serving{cOrbStream::kGIOP_1_2, 4};
     serving.orb->RelativeRoundtripTimeout(10000);
-    const std::string log = serving.dir.file("orb.log");
     const bool writable = GetParam().writableLog;
     // The peer finds the object, and closes the connection in place of the reply, the log
     // failing from then on when the case says so.
     ScriptedPeer peer{[&](const PeerMessage& m) {
         if (m.type == kLocateRequestMsg) return PeerAnswer{peerLocateReply(m.version, m.reqId, kObjectHere)};
         if (m.type != kRequestMsg) return PeerAnswer{};
-        if (!writable) {
-            std::filesystem::remove(log);
-            std::filesystem::create_directory(log);
-        }
+        if (!writable) serving.makeLogUnwritable();
         return PeerAnswer{{}, true};
     }};
     // As read from an IOR: no LocateRequest goes first, so the request goes out on a new

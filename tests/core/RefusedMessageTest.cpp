@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -69,11 +68,7 @@ TEST_P(RefusedMessage, IsAnsweredAndItsConnectionClosed) {
     ServingOrb s;
     s.connected("k");
     s.orb->performWork(0);  // listening
-    if (!writableLog) {
-        const std::string log = s.dir.file("orb.log");
-        std::filesystem::remove(log);
-        std::filesystem::create_directory(log);  // every write of the log fails
-    }
+    if (!writableLog) s.makeLogUnwritable();
     GiopClient refused(*s.orb);
     refused.send(c.message(s));
     const std::optional<std::vector<Octets>> got = refused.untilEnd();
