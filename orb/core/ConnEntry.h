@@ -63,7 +63,8 @@ struct ConnEntry {
     uint32_t lVisitPass = 0;     // generation of the last pass that listed the slot for a visit
     bool bNoted = false;         // in the ORB's list for the next pass
     uint32_t lIdleIncarnation = 0;  // the incarnation the ORB's idle deadlines hold this slot for
-    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    // Of the last message received; before any, of the first one sent; 0 when none since open.
+    int16_t iGIOPVersion = 0;
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 
     bool isFree() const { return lHPCnt == kSlotFree; }

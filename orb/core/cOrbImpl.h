@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "orb/platform/Variant.h"
 #include "orb/platform/WaitSet.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/types/TypeSystem.h"
 
 namespace zembra {
 
@@ -56,6 +58,10 @@ struct OAEntry {
     std::string sPort;  // decimal
     std::shared_ptr<cOrbSocket> oSocket;
     int16_t iGIOPVersion = 0;  // IIOP version of the references connect makes
+    // After a failed accept (the descriptors may be exhausted): when the accepts began to pause,
+    // and when a failure was last logged.
+    std::optional<uint32_t> acceptPausedAt;
+    std::optional<uint32_t> acceptLoggedAt;
 };
 
 class cOrbImpl : public platform::AutomationObject, public StreamOrb {
@@ -142,6 +148,7 @@ public:
     static constexpr int32_t kReservedDescriptors = 64;
     int32_t MaxConnections() const;
     void MaxConnections(int32_t value);
+    StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
                                                            const std::shared_ptr<cOrbValueFactory>& ValueFactory);
     void unregisterValueFactory(const std::string& RepositoryId);
@@ -155,6 +162,8 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Notes the GIOP version of a message sent on the connection, its own until one is received.
+    void ConnNoteSent(int32_t ConnId, int16_t GIOPVersion);
     // Object references and abstract interfaces in the ORB's streams.
     std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
     void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
@@ -288,7 +297,7 @@ private:
     platform::WaitSet& waitSet();
     // Accepts one connection from a readable listen socket; false when it took none (the table
     // is full, or the accept failed).
-    bool connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    bool connAccept(OAEntry& oa, uint32_t now);
     // The connection a full table closes to make room: the one idle longest whose slot its close
     // frees, with no request pending, waiting or being served and no message arriving; -1 when
     // there is none.
@@ -349,6 +358,8 @@ private:
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
+    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB.
+    std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
 
 }  // namespace zembra

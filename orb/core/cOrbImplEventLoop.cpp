@@ -5,6 +5,7 @@
 // stops an outer pass whose table a nested one may have changed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
+#include "orb/platform/OrbError.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbSocket.h"
 
@@ -28,10 +30,20 @@ constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleve
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
 constexpr int32_t kAcceptsPerPass = 16;
+// After a failed accept the listen socket rests this long, and a failure is logged once a second
+// at most: with the descriptors exhausted it stays readable, and would make the loop spin.
+constexpr int64_t kAcceptPauseMs = 100;
+constexpr int64_t kAcceptLogMs = 1000;
 
 void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
+}
+
+bool acceptPaused(OAEntry& oa, uint32_t now) {
+    if (oa.acceptPausedAt && mZembra::tickCountDiff(now, *oa.acceptPausedAt) <= kAcceptPauseMs) return true;
+    oa.acceptPausedAt.reset();
+    return false;
 }
 
 }  // namespace
@@ -148,18 +160,23 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             aIdleLimits_[2] = lRelativeRoundtripTimeout_;
         }
         bool anySocket = false;
+        const uint32_t start = platform::tickCount();
         aListenWatchFd_.resize(static_cast<size_t>(lOACnt_), -1);
         for (int32_t i = 0; i < lOACnt_; ++i) {
-            const auto& s = aOA_[static_cast<size_t>(i)].oSocket;
-            const int32_t fd = s ? s->socketFd() : -1;
+            OAEntry& oa = aOA_[static_cast<size_t>(i)];
+            const auto& s = oa.oSocket;
             int32_t& watched = aListenWatchFd_[static_cast<size_t>(i)];
             if (s) anySocket = true;
-            if (!s || fd < 0) ps.fullWalk = true;
-            if (fd != watched)
-                watched = fd >= 0 && waitSet().watch(fd, platform::WaitSet::kReadable,
-                                                     kListenToken | static_cast<uint32_t>(i), false) == 0
-                              ? fd
-                              : -1;
+            if (!s || s->socketFd() < 0) ps.fullWalk = true;
+            // A resting listen socket is not waited on.
+            const int32_t fd = s && !acceptPaused(oa, start) ? s->socketFd() : -1;
+            if (fd == watched) continue;
+            // One closed has left the set by itself, and its number may be another socket's.
+            if (watched >= 0 && s && s->isOpen() && s->socketFd() == watched) waitSet().unwatch(watched);
+            watched = fd >= 0 && waitSet().watch(fd, platform::WaitSet::kReadable,
+                                                 kListenToken | static_cast<uint32_t>(i), false) == 0
+                          ? fd
+                          : -1;
         }
         ps.bound = lConnCnt_;
         std::vector<int32_t> noted;
@@ -278,7 +295,7 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         if (servesDeferred(e)) {
             // The oldest waiting request first; the connection is read on a later pass.
             const uint32_t incarnation = e.incarnation;
-            if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { connServeDeferred(slot); }) &&
+            if (!logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { connServeDeferred(slot); }) &&
                 e.incarnation == incarnation && e.oSocket)
                 ConnSendCloseAndClose(slot, ResultType::kConnLost);
             ++busy;
@@ -288,11 +305,11 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         // A message that stopped arriving part way is looked at by the idle test: its receive
         // fails once the message is overdue, and the connection is closed as after any failure.
         const bool partial = !readable && idleCheck && e.oPending;
-        logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
             if (readable || partial) {
                 if (readable) e.lLastTick = now;
                 const uint32_t incarnation = e.incarnation;
-                if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
+                if (!logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
                     // Only the connection that failed: a nested pass may have given the slot to
                     // another one.
                     if (e.incarnation == incarnation) ConnSendCloseAndClose(slot, ResultType::kConnLost);
@@ -343,7 +360,7 @@ bool cOrbImpl::passIdleDue(uint32_t generation, uint32_t now) {
         if (d.slot >= lConnCnt_) continue;
         ConnEntry& e = conn(d.slot);
         if (e.incarnation != d.incarnation || !e.oSocket) continue;
-        logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
             // Still open: in use meanwhile, or kept by what it serves.
             if (ConnIsOpen(d.slot, now)) queueIdleTest(d.slot, e, lTick64_ + shortest);
         });
@@ -355,15 +372,17 @@ bool cOrbImpl::passSendQueue(PassSockets& ps, int32_t slot, uint32_t now) {
     ConnEntry& e = conn(slot);
     const uint32_t incarnation = e.incarnation;
     if (ps.connWritable(slot, e) &&
-        !logAndGoOn(sLogFile_, "Orb.performWork", [&] { connFlush(slot, now); })) {
+        !logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { connFlush(slot, now); })) {
         if (e.incarnation == incarnation && e.oSocket) ConnClose(slot, ResultType::kConnLost);
         return false;
     }
     if (!connSendOverdue(e, now)) return true;
     // Its peer takes nothing: it alone is given up.
-    if (iLogLevel_ >= kLogWarn)
-        logMsg("W " + connTag(slot) + " Nothing sent for " + std::to_string(e.oSocket->SendDeadline()) +
-               " ms, connection closed");
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
+        if (iLogLevel_ >= kLogWarn)
+            logMsg("W " + connTag(slot) + " Nothing sent for " + std::to_string(e.oSocket->SendDeadline()) +
+                   " ms, connection closed");
+    });
     ConnClose(slot, ResultType::kConnLost);
     return false;
 }
@@ -371,52 +390,68 @@ bool cOrbImpl::passSendQueue(PassSockets& ps, int32_t slot, uint32_t now) {
 bool cOrbImpl::passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
     for (int32_t i = 0; i < static_cast<int32_t>(ps.listenReady.size()); ++i) {
         if (lConnTblGen_ != generation) return false;
-        const std::shared_ptr<cOrbSocket> listener = aOA_[static_cast<size_t>(i)].oSocket;
-        if (!listener) continue;
+        OAEntry& oa = aOA_[static_cast<size_t>(i)];
+        if (!oa.oSocket) continue;
         ++busy;
         if (!ps.listenReadable(i)) continue;
         // A burst of new clients is taken in a few passes, before their connects time out in the
         // listen queue; a connection whose accept fails is not asked for again in this pass.
-        for (int32_t n = 1; connAccept(listener, now) && n < kAcceptsPerPass; ++n) {
+        const std::shared_ptr<cOrbSocket> listener = oa.oSocket;
+        for (int32_t n = 1; connAccept(oa, now) && n < kAcceptsPerPass; ++n) {
             bool more = false;
-            logAndGoOn(sLogFile_, "Orb.performWork", [&] { more = listener->isOpen() && listener->recvWait(0); });
+            logAndGoOnQuietly(sLogFile_, "Orb.performWork",
+                              [&] { more = listener->isOpen() && listener->recvWait(0); });
             if (!more) break;
         }
     }
     return true;
 }
 
-bool cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now) {
-    // Whatever fails here is written to the log: no peer can end the loop.
+bool cOrbImpl::connAccept(OAEntry& oa, uint32_t now) {
+    const std::shared_ptr<cOrbSocket> listener = oa.oSocket;
     bool taken = false;
-    logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+    // Whatever fails here is written to the log (nor can the log end the loop): no peer can end it.
+    const std::optional<platform::ErrorRecord> failure = failureOf([&] {
         int32_t slot = 0;
         while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
         if (slot == lConnCnt_ && lConnCnt_ >= MaxConnections()) {
             // Full: the connection idle longest goes, as the idle test would close it.
             if (const int32_t idlest = connIdlest(now); idlest >= 0) {
-                if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(idlest) + " Closed to make room for a new connection");
+                logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
+                    if (iLogLevel_ >= kLogInfo)
+                        logMsg("I " + connTag(idlest) + " Closed to make room for a new connection");
+                });
                 ConnSendCloseAndClose(idlest, ResultType::kReplyTimeout);
                 if (conn(idlest).isFree()) slot = idlest;
             }
         }
-        if (slot == lConnCnt_ && !logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
+        if (slot == lConnCnt_ && !logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
             // The table is full. Left waiting, the peer would keep the listen socket readable.
             cOrbSocket refused;
             refused.initAccept(listener);
             refused.termAccept();
             return;
         }
-        taken = true;
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
         conn(slot).accepted(socket, now);
         noteSlot(slot);
-        if (iLogLevel_ >= kLogInfo)
-            logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
-                   socket->socketPort());
+        taken = true;
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
+            if (iLogLevel_ >= kLogInfo)
+                logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
+                       socket->socketPort());
+        });
     });
-    return taken;
+    if (!failure) return taken;
+    oa.acceptPausedAt = now;
+    if (oa.acceptLoggedAt && mZembra::tickCountDiff(now, *oa.acceptLoggedAt) <= kAcceptLogMs) {
+        platform::clearCurrentError();
+        return false;
+    }
+    oa.acceptLoggedAt = now;
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { platform::raise(*failure); });
+    return false;
 }
 
 int32_t cOrbImpl::connIdlest(uint32_t now) {
@@ -449,7 +484,8 @@ void cOrbImpl::completeShutdown() {
     }
     colSkeletons_->Clear();
     colTypeCodes_.reset();
-    logMsg("ORB shutdown completed");
+    // The shutdown is complete whether or not the log takes its line.
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { logMsg("ORB shutdown completed"); });
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;
 }
 
