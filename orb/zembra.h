@@ -17,4 +17,6 @@
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
 #include "orb/types/cCBStringValue.h"
+#include "orb/types/cOrbAny.h"
+#include "orb/types/cOrbTypeCode.h"
 #include "orb/types/c_StringSeq.h"

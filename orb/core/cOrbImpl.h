@@ -8,7 +8,7 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplPending.cpp (members still to be built).
+// cOrbImplTypeCodes.cpp (the TypeCode factory), cOrbImplPending.cpp (members still to be built).
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/types/TypeCodeCache.h"
 
 namespace zembra {
 
@@ -170,6 +171,7 @@ public:
     const OAEntry& listenPoint() const { return aOA_.at(0); }
     // The initial references by id, in registration order.
     const platform::Collection<platform::Variant>& initRefs() const { return colInitRefs_; }
+    const TypeCodeCache& typeCodeCache() const { return colTypeCodes_; }
 
 private:
     // --- Life cycle ---
@@ -240,7 +242,7 @@ private:
     platform::Collection<platform::Variant> colInitRefs_;
     platform::Collection<std::string> colInitRefIds_;
     int32_t lRirDepth_ = 0;  // rir: references being resolved, one inside the other
-    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbTypeCode>>> colTypeCodes_;
+    TypeCodeCache colTypeCodes_;
     int32_t lWorkDepth_ = 0;
     int32_t lRelativeConnReuseTimeout_ = 0;
     int32_t lRelativeRoundtripTimeout_ = 0;
