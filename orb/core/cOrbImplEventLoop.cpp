@@ -228,7 +228,7 @@ void cOrbImpl::completeShutdown() {
         servant->ObjRef(nullptr);
     }
     colSkeletons_->Clear();
-    colTypeCodes_.shutdown();
+    typeSystem_->typeCodes().shutdown();
     logMsg("ORB shutdown completed");
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The ORB object as a stream sees it. A stream is bound to the ORB for its log settings and the
-// wide-string workaround; the ORB (in the core layer) implements this, so the transport layer
-// never includes the core.
+// The ORB object as a stream sees it. A stream is bound to the ORB for its log settings, the
+// wide-string workaround and the type system it reads and writes TypeCodes, Anys and values
+// through; the ORB (in the core layer) implements this, so the transport layer never includes the
+// core.
 
 #include <cstdint>
 #include <string>
 
 namespace zembra {
+
+class StreamTypes;
 
 class StreamOrb {
 public:
@@ -20,6 +23,8 @@ public:
     virtual void logErr(const std::string& SourcePrefix) = 0;
     // True: wide strings keep their GIOP 1.0/1.1 form under GIOP 1.2 as well.
     virtual bool VisiWorkaround() const = 0;
+    // The type system, which the ORB owns and which lives as long as the ORB.
+    virtual StreamTypes& streamTypes() = 0;
 
 protected:
     StreamOrb() = default;

@@ -6,8 +6,8 @@
 //
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
-// fragments, IOR text, the hex dump), cOrbStreamPending.cpp (members whose encodings are still
-// to come).
+// fragments, IOR text, the hex dump), cOrbStreamTypes.cpp (TypeCodes, Any and values, which
+// the type system reads and writes).
 
 #include <algorithm>
 #include <array>
@@ -28,6 +28,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Deadline.h"
 #include "orb/platform/Variant.h"
+#include "orb/transport/IndirectionTable.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamStorage.h"
 
@@ -40,6 +41,7 @@ class cOrbAny;
 class cOrbValueBase;
 class cOrbAbstractBase;
 class cOrblongdouble;
+class StreamTypes;
 
 class cOrbStream : public platform::AutomationObject {
 public:
@@ -144,7 +146,18 @@ public:
     void writeStream(const std::shared_ptr<cOrbStream>& oIn, int32_t seqLen);
     void dumpBuffer(const std::string& FileName);
 
+    // --- For the type system, which reads and writes TypeCodes and values through the stream ---
+
+    // The indirection tables: null until first use; the stream's destroy and
+    // sendGIOPToReadAgain drop them.
+    std::unique_ptr<TypeCodeTable>& typeCodeTable() { return typeCodeTable_; }
+    std::unique_ptr<ValueTable>& valueTable() { return valueTable_; }
+    std::unique_ptr<RepIdTable>& repIdTable() { return repIdTable_; }
+
 private:
+    // The ORB's type system (object not set, 91, without an ORB).
+    StreamTypes& types();
+
     // One open encapsulation.
     struct EncapFrame {
         int32_t lStart = 0;  // the saved bufStart
@@ -452,12 +465,9 @@ private:
     int16_t iGIOPVersion_ = 0;
     bool moreFragments_ = false;
     bool msgComplete_ = false;
-    std::unique_ptr<platform::Collection<platform::Variant>> typeCodeTable_;
-    std::unique_ptr<platform::Collection<platform::Variant>> valueTable_;
-    std::unique_ptr<platform::Collection<platform::Variant>> repIdTable_;
-    int32_t valueNest_ = 0;
-    int32_t chunkSavedEof_ = 0;
-    int32_t chunkPos_ = 0;
+    std::unique_ptr<TypeCodeTable> typeCodeTable_;
+    std::unique_ptr<ValueTable> valueTable_;
+    std::unique_ptr<RepIdTable> repIdTable_;
 };
 
 // --- The primitives, inline so that loops of them keep the position in a register ---

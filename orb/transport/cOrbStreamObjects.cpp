@@ -9,9 +9,9 @@
 #include "orb/foundation/Handler.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "orb/transport/StreamTypes.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAbstractBase.h"
-#include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
 namespace {
@@ -51,22 +51,15 @@ void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>& Obj) {
 std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase) {
     return labeled("readAbstract", [&] {
         if (readBoolean()) return convertedTo<cOrbAbstractBase>(readObject());
-        return convertedTo<cOrbAbstractBase>(readValue(oValueBase));
+        return types().readAbstractValue(*this, oValueBase);
     });
 }
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     labeled("writeAbstract", [&] {
-        if (!oAbstract) {
-            writeBoolean(false);
-            writeValue(nullptr);
-        } else if (oAbstract->isObjRef()) {
-            writeBoolean(true);
-            writeObject(convertedTo<cOrbObject>(oAbstract));
-        } else {
-            writeBoolean(false);
-            writeValue(convertedTo<cOrbValueBase>(oAbstract));
-        }
+        if (types().writeAbstractValue(*this, oAbstract)) return;
+        writeBoolean(true);
+        writeObject(convertedTo<cOrbObject>(oAbstract));
     });
 }
 

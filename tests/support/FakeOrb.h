@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the ORB object that streams are bound to: settings the test chooses, log lines
-// kept in memory.
+// kept in memory, and a type system the test chooses (by default one that notes each call and
+// reads nothing).
 
 #include <memory>
 #include <string>
@@ -8,8 +9,50 @@
 
 #include "orb/platform/OrbError.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/transport/StreamTypes.h"
 
 namespace zembra::testing {
+
+// Notes each call as its member's name and hands back null (writeAbstractValue: true).
+class FakeStreamTypes : public StreamTypes {
+public:
+    struct Call {
+        std::string member;
+        const cOrbStream* stream;
+        const void* argument;  // the object passed, null when none or null was passed
+    };
+    std::vector<Call> calls;
+
+    std::shared_ptr<cOrbTypeCode> readTypeCode(cOrbStream& s) override { return noted("readTypeCode", s); }
+    void writeTypeCode(cOrbStream& s, const std::shared_ptr<cOrbTypeCode>& v) override {
+        noted("writeTypeCode", s, v.get());
+    }
+    std::shared_ptr<cOrbAny> readAny(cOrbStream& s) override { return noted("readAny", s); }
+    void writeAny(cOrbStream& s, const std::shared_ptr<cOrbAny>& v) override { noted("writeAny", s, v.get()); }
+    std::shared_ptr<cOrbValueBase> readValue(cOrbStream& s, const std::shared_ptr<cOrbValueBase>& v) override {
+        return noted("readValue", s, v.get());
+    }
+    void writeValue(cOrbStream& s, const std::shared_ptr<cOrbValueBase>& v) override { noted("writeValue", s, v.get()); }
+    std::shared_ptr<cOrbAbstractBase> readAbstractValue(cOrbStream& s,
+                                                        const std::shared_ptr<cOrbValueBase>& v) override {
+        return noted("readAbstractValue", s, v.get());
+    }
+    bool writeAbstractValue(cOrbStream& s, const std::shared_ptr<cOrbAbstractBase>& v) override {
+        noted("writeAbstractValue", s, v.get());
+        return true;
+    }
+
+private:
+    // Converts to any null pointer.
+    struct Null {
+        template <class T>
+        operator std::shared_ptr<T>() const { return nullptr; }
+    };
+    Null noted(const char* member, const cOrbStream& s, const void* argument = nullptr) {
+        calls.push_back(Call{member, &s, argument});
+        return {};
+    }
+};
 
 class FakeOrb : public StreamOrb {
 public:
@@ -28,6 +71,9 @@ public:
         platform::clearCurrentError();
     }
     bool VisiWorkaround() const override { return visiWorkaround; }
+    // The type system the streams reach; a test may put the real one here.
+    std::unique_ptr<StreamTypes> types = std::make_unique<FakeStreamTypes>();
+    StreamTypes& streamTypes() override { return *types; }
 };
 
 inline std::shared_ptr<FakeOrb> makeFakeOrb() { return std::make_shared<FakeOrb>(); }
