@@ -54,6 +54,12 @@ std::shared_ptr<cOrbTypeCode> TypeCodeCache::lookup(KeySpace space, const std::s
     return tc;
 }
 
+std::shared_ptr<cOrbTypeCode> TypeCodeCache::cachedById(const std::string& id) const {
+    if (!colTypeCodes_) return nullptr;
+    const std::shared_ptr<cOrbTypeCode>* found = colTypeCodes_->find(keyOf(KeySpace::RepositoryId, id));
+    return found ? *found : nullptr;
+}
+
 void TypeCodeCache::add(KeySpace space, const std::string& ChId, const std::shared_ptr<cOrbTypeCode>& tc) {
     cache().Add(tc, keyOf(space, ChId));
 }

@@ -73,6 +73,9 @@ public:
                                                 const std::shared_ptr<cOrbTypeCode>& concrete_base,
                                                 const std::shared_ptr<cCBValueMemberSeq>& members);
 
+    // The TypeCode cached under a repository id, looked at only: nothing is removed or made.
+    std::shared_ptr<cOrbTypeCode> cachedById(const std::string& id) const;
+
     // --- Life cycle ---
 
     // Destroys every cached TypeCode in the cache's order and drops the cache; the next lookup

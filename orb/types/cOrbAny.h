@@ -3,7 +3,7 @@
 // constructed value is a tree of component Anys. TypeCodes keep union labels as Anys of the
 // discriminator type.
 //
-// Sources by concern: cOrbAnyPending.cpp (the values, still to come).
+// Sources by concern: cOrbAny.cpp (the values: read, defaults, written).
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 
 namespace zembra {
 
+class cOrbObject;
 class cOrbStream;
 class cOrbTypeCode;
 
@@ -35,8 +36,14 @@ public:
     std::shared_ptr<cOrbAny> copy();
 
 private:
-    // Tests of the type layer give an Any its TypeCode while the init members are still to come.
-    friend struct TypesTestAccess;
+    // The first step of every init: the resolved type and its kind, no components.
+    void start(const std::shared_ptr<cOrbTypeCode>& oTC);
+    void sizeComponents(int32_t count);
+    void readBody(cOrbStream& oIn);
+    // depth and made bound the nesting and the components of one initByDefaultValue.
+    void defaultFrom(const std::shared_ptr<cOrbTypeCode>& oTC, int32_t& depth, int64_t& made);
+    void defaultBody(int32_t& depth, int64_t& made);
+    void writeBody(cOrbStream& oOut);
 
     std::shared_ptr<cOrbTypeCode> oType_;
     std::shared_ptr<cOrbTypeCode> oOrigType_;
@@ -51,6 +58,7 @@ private:
     double dDouble_ = 0;
     std::string sString_;
     std::shared_ptr<platform::AutomationObject> oObject_;
+    std::shared_ptr<cOrbObject> oObjRef_;  // the value of tk_objref
     platform::Variant vLonglong_;
     std::vector<std::shared_ptr<cOrbAny>> aComponents_;
 };

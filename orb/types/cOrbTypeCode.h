@@ -9,12 +9,14 @@
 //
 // Sources by concern: cOrbTypeCode.cpp (validation, set-up, completion, destroy),
 // cOrbTypeCodeQueries.cpp (the CORBA accessors, alias resolution, comparison),
-// cOrbTypeCodePending.cpp (the stream form, still to come).
+// cOrbTypeCodeWire.cpp (the stream form of the parameters).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orb/platform/AutomationObject.h"
@@ -28,6 +30,32 @@ class c_StringSeq;
 class cCBStructMemberSeq;
 class cCBUnionMemberSeq;
 class cCBValueMemberSeq;
+
+class cOrbTypeCode;
+
+// A TypeCode held by another: strongly, or weakly where a TypeCode read from a stream refers back
+// to one that encloses it, so that a received recursive TypeCode is freed with its last holder.
+class TcRef {
+public:
+    TcRef() = default;
+    TcRef(std::nullptr_t) {}
+    TcRef(std::shared_ptr<cOrbTypeCode> tc) : strong_(std::move(tc)) {}
+    std::shared_ptr<cOrbTypeCode> get() const { return strong_ ? strong_ : weak_.lock(); }
+    operator std::shared_ptr<cOrbTypeCode>() const { return get(); }
+    void reset() {
+        strong_.reset();
+        weak_.reset();
+    }
+    // Holds the TypeCode weakly from now on.
+    void weaken() {
+        if (strong_) weak_ = std::exchange(strong_, nullptr);
+    }
+    const std::shared_ptr<cOrbTypeCode>& strong() const { return strong_; }
+
+private:
+    std::shared_ptr<cOrbTypeCode> strong_;
+    std::weak_ptr<cOrbTypeCode> weak_;
+};
 
 class cOrbTypeCode : public platform::AutomationObject {
 public:
@@ -98,6 +126,19 @@ public:
     const std::string& getChId() const { return sChId_; }
     bool isComplex() const;
 
+    // --- For the type system's stream form ---
+
+    // The least octets a value of this type takes on the wire, aliases resolved.
+    int64_t leastValueSize() const;
+    // Made from a stream outside the factory's cache; what holds it stays outside too.
+    bool isOutsideCache() const { return bOutsideCache_; }
+    void markOutsideCache() { bOutsideCache_ = true; }
+    // True while initByRead reads the parameters: a reference to it from inside is a back edge.
+    bool isBeingRead() const { return bBeingRead_; }
+    // Holds weakly each TypeCode held here that is still being read, so that a received cycle
+    // lives only as long as its holders outside it.
+    void weakenBackEdges();
+
 private:
     [[noreturn]] static void raiseBadKind(int32_t kind);
     [[noreturn]] static void raiseBounds(int32_t index, int32_t count);
@@ -127,13 +168,15 @@ private:
     int32_t lCount_ = 0;
     int16_t iDigits_ = 0;
     int16_t iScale_ = 0;
-    std::shared_ptr<cOrbTypeCode> oContentTc_;
+    TcRef oContentTc_;
     std::vector<std::string> asMemberNames_;
-    std::vector<std::shared_ptr<cOrbTypeCode>> aoMemberTypes_;
+    std::vector<TcRef> aoMemberTypes_;
     int32_t lDefaultIndex_ = -1;
     std::vector<std::shared_ptr<cOrbAny>> aoLabels_;
     int16_t iTypeModifier_ = 0;
     std::vector<int16_t> aiVisibility_;
+    bool bOutsideCache_ = false;
+    bool bBeingRead_ = false;
 };
 
 }  // namespace zembra

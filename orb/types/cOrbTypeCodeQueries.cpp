@@ -128,7 +128,7 @@ std::shared_ptr<cOrbTypeCode> cOrbTypeCode::getOrigType(int32_t LoopCnt) {
         const int64_t n = int64_t{std::max(LoopCnt, 0)} + 1;
         if (n > kAliasLimit)
             mZembra::raiseSys(SysEx::IMP_LIMIT, 0, CompletedNO, "tk_alias loop = " + std::to_string(n));
-        if (lTCKind_ == tk_alias) return platform::deref(oContentTc_).getOrigType(static_cast<int32_t>(n));
+        if (lTCKind_ == tk_alias) return platform::deref(oContentTc_.get()).getOrigType(static_cast<int32_t>(n));
         return std::static_pointer_cast<cOrbTypeCode>(shared_from_this());
     });
 }

@@ -26,24 +26,16 @@
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/SystemExceptionRecord.h"
 
-namespace zembra {
-
-// Gives an Any its TypeCode, as an init member will: union labels only need their type here.
-struct TypesTestAccess {
-    static std::shared_ptr<cOrbAny> anyOfType(const std::shared_ptr<cOrbTypeCode>& tc) {
-        auto any = std::make_shared<cOrbAny>();
-        any->oType_ = tc;
-        any->oOrigType_ = tc->getOrigType();
-        any->lKind_ = any->oOrigType_->kind();
-        return any;
-    }
-};
-
-}  // namespace zembra
-
 namespace zembra::testing {
 
 using TcPtr = std::shared_ptr<cOrbTypeCode>;
+
+// An Any holding the default value of a type, as union labels are made.
+inline std::shared_ptr<cOrbAny> anyOfType(const TcPtr& tc) {
+    auto any = std::make_shared<cOrbAny>();
+    any->initByDefaultValue(tc);
+    return any;
+}
 
 struct MemberDesc {
     std::string name;
@@ -72,7 +64,7 @@ inline std::shared_ptr<cCBStructMemberSeq> structMembers(const std::vector<Membe
 
 inline std::shared_ptr<cCBUnionMemberSeq> unionMembers(const std::vector<MemberDesc>& members) {
     return memberSeq<cCBUnionMemberSeq, cCBUnionMember>(
-        members, [](cCBUnionMember& r, const MemberDesc& m) { r.label(TypesTestAccess::anyOfType(m.labelType)); });
+        members, [](cCBUnionMember& r, const MemberDesc& m) { r.label(anyOfType(m.labelType)); });
 }
 
 inline std::shared_ptr<cCBValueMemberSeq> valueMembers(const std::vector<MemberDesc>& members) {

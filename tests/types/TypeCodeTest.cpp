@@ -519,7 +519,7 @@ TEST_F(TypeCodeTest, DestroyDropsTheReferencesAndMarksTheTypeCode) {
     disc->init2PrimitiveTc("T#3", tk_long);
     auto member = std::make_shared<cOrbTypeCode>();
     member->init2stringTc("string", 0);
-    auto label = TypesTestAccess::anyOfType(disc);
+    auto label = anyOfType(disc);
     auto u = placeholder("IDL:U:1.0");
     auto members = unionMembers({{"a", member, disc}});
     members->Item(0)->label(label);
