@@ -33,11 +33,22 @@ std::shared_ptr<cOrbTypeCode> nullTypeCode() {
 }
 
 // A count of elements from the wire or a TypeCode: each costs its least wire size of the octets
-// left, and the top-level read may make only so many components.
+// left, and the top-level read may make only so many components; far fewer of those that take
+// no octets, which the message does not pay for.
 void checkElements(cOrbStream& oIn, int64_t count, int64_t leastEach) {
     auto& state = oIn.typeState();
-    if (count < 0 || count * leastEach > oIn.Available() || state.components + count > kMaxComponents)
+    const int64_t limit = leastEach > 0 ? kMaxComponents : kMaxFreeComponents;
+    int64_t& made = leastEach > 0 ? state.components : state.freeComponents;
+    // The budget first: it bounds count, so the product cannot overflow.
+    if (count < 0 || made + count > limit || count * leastEach > oIn.Available())
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(count));
+    made += count;
+}
+
+void countComponents(cOrbStream& oIn, int64_t count) {
+    auto& state = oIn.typeState();
+    if (state.components + count > kMaxComponents)
+        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Too many components: " + std::to_string(count));
     state.components += count;
 }
 
@@ -69,7 +80,7 @@ void cOrbAny::sizeComponents(int32_t count) {
 void cOrbAny::initByReadValue(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
     labeled("initByReadValue", [&] {
         NestingScope scope(oIn.typeState().depth, NestingUse::Read);
-        if (scope.outermost()) oIn.typeState().components = 0;
+        if (scope.outermost()) oIn.typeState().components = oIn.typeState().freeComponents = 0;
         cOrbAny next;
         next.start(oTC);
         next.readBody(oIn);
@@ -128,7 +139,8 @@ void cOrbAny::readBody(cOrbStream& oIn) {
         case tk_struct:
         case tk_except: {
             const int32_t n = tc.memberCount();
-            checkElements(oIn, n, 0);
+            // Members pay their own octets; they count against the budget only.
+            countComponents(oIn, n);
             sizeComponents(n);
             for (int32_t i = 0; i < n; ++i) readComponent(i, tc.memberType(i));
             return;
