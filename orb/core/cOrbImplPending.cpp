@@ -4,9 +4,7 @@
 #include "orb/foundation/mZembra.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
+using mZembra::notYet;
 
 // --- Value factories ---
 std::shared_ptr<cOrbValueFactory> cOrbImpl::registerValueFactory(const std::string&,

@@ -1,6 +1,7 @@
 // The front object's TypeCode getters, which ask the living ORB's factory.
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/mZembraOrb.h"
 #include "orb/foundation/cZembra.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/types/cOrbTypeCode.h"
