@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Types.hh"
+#include "bench/OmniCodeSet.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/TCKind.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace zembra;
+using zembra::bench::charCodeSet;
 
 constexpr int32_t kElements = 1000;
 
@@ -85,15 +87,6 @@ void BM_OursAnyStructSeq1000(benchmark::State& state) { oursRoundTrip(state, our
 
 // --- omniORB ---
 
-omni::omniCodeSet::TCS_C* charCodeSet() {
-    static omni::omniCodeSet::TCS_C* tcs = [] {
-        int argc = 0;
-        CORBA::ORB_init(argc, nullptr);
-        GIOP::Version v{1, 2};
-        return omni::omniCodeSet::getTCS_C(omni::omniCodeSet::ID_8859_1, v);
-    }();
-    return tcs;
-}
 
 TypesDemo::Point omniPoint(CORBA::Long i) {
     TypesDemo::Point p;
