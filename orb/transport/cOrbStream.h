@@ -166,6 +166,14 @@ public:
     std::unique_ptr<TypeCodeTable>& typeCodeTable() { return typeCodeTable_; }
     std::unique_ptr<ValueTable>& valueTable() { return valueTable_; }
     std::unique_ptr<RepIdTable>& repIdTable() { return repIdTable_; }
+    // How deep the type system is inside nested TypeCodes and values on this stream, and how many
+    // components the current top-level read has made (those that take no octets apart).
+    struct TypeReadState {
+        int32_t depth = 0;
+        int64_t components = 0;
+        int64_t freeComponents = 0;
+    };
+    TypeReadState& typeState() { return typeState_; }
 
 private:
     // The ORB's type system (object not set, 91, without an ORB).
@@ -252,6 +260,7 @@ private:
     std::unique_ptr<TypeCodeTable> typeCodeTable_;
     std::unique_ptr<ValueTable> valueTable_;
     std::unique_ptr<RepIdTable> repIdTable_;
+    TypeReadState typeState_;
 };
 
 // --- The primitives, inline so that loops of them keep the position in a register ---

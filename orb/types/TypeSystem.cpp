@@ -1,5 +1,5 @@
-// The type system's stream members. TypeCodes, Any and values are built later: until then each
-// raises NO_IMPLEMENT minor 0.
+// The type system's stream members for values and abstract interfaces. Values are built later:
+// until then each raises NO_IMPLEMENT minor 0. TypeCodes and Any: TypeSystemTypeCodes.cpp.
 
 #include "orb/types/TypeSystem.h"
 
@@ -25,13 +25,6 @@ std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
 }
 
 }  // namespace
-
-// --- TypeCodes and Any ---
-
-std::shared_ptr<cOrbTypeCode> TypeSystem::readTypeCode(cOrbStream&) { notYet(); }
-void TypeSystem::writeTypeCode(cOrbStream&, const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
-std::shared_ptr<cOrbAny> TypeSystem::readAny(cOrbStream&) { notYet(); }
-void TypeSystem::writeAny(cOrbStream&, const std::shared_ptr<cOrbAny>&) { notYet(); }
 
 // --- Values ---
 
