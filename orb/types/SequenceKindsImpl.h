@@ -27,15 +27,22 @@ namespace seqdetail {
 [[noreturn]] void notYet();
 }  // namespace seqdetail
 
+inline int32_t seqkind::Wchar::leastWireSize(const cOrbStream& s) {
+    return s.getGIOPVersion() >= cOrbStream::kGIOP_1_2 ? 1 : 2;
+}
+
+// Whether a kind moves its elements as one run: never, where the stream allows, or always.
+enum class SeqRun { Never, WhenPossible, Always };
+
 // Element by element, with the kind's least wire size.
 template <class Kind>
 struct SeqOpsBase {
     using Elem = typename Kind::Elem;
     // Slots may be left uninitialised for one bulk read to fill.
     static constexpr bool kPlain = false;
-    static constexpr bool kBulk = false;
+    static constexpr SeqRun kRun = SeqRun::Never;
     static int32_t leastWireSize(const cOrbStream& s) { return Kind::leastWireSize(s); }
-    // Never called for kinds that are not bulk.
+    // Never called for kinds that move no runs.
     static bool readsInOneGo(cOrbStream&, int32_t) { return false; }
     static bool writesInOneGo(const cOrbStream&) { return false; }
     static void readAll(cOrbStream&, std::span<Elem>) {}
@@ -48,7 +55,7 @@ template <class Kind, void (cOrbStream::*Read)(std::span<uint8_t>, int32_t),
           void (cOrbStream::*Write)(std::span<const uint8_t>, int32_t)>
 struct SeqOpsOctets : SeqOpsBase<Kind> {
     static constexpr bool kPlain = true;
-    static constexpr bool kBulk = true;
+    static constexpr SeqRun kRun = SeqRun::Always;
     static bool readsInOneGo(cOrbStream&, int32_t) { return true; }
     static bool writesInOneGo(const cOrbStream&) { return true; }
     static void readAll(cOrbStream& s, std::span<uint8_t> run) { (s.*Read)(run, static_cast<int32_t>(run.size())); }
@@ -64,7 +71,7 @@ struct SeqOpsNumber : SeqOpsBase<Kind> {
     static_assert(sizeof(Elem) == sizeof(Bits) && std::is_trivially_copyable_v<Elem>);
     static constexpr int32_t kSize = sizeof(Elem);
     static constexpr bool kPlain = true;
-    static constexpr bool kBulk = true;
+    static constexpr SeqRun kRun = SeqRun::WhenPossible;
     static constexpr bool kHostLittle = std::endian::native == std::endian::little;
 
     // Aligns as the first element's read would; then the whole run must be there.

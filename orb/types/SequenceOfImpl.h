@@ -111,7 +111,7 @@ void SequenceOf<Kind>::initByRead(cOrbStream& oIn, int32_t maxLen) {
         if (count < 0 || int64_t{count} * SeqOps<Kind>::leastWireSize(oIn) > oIn.Available())
             seqdetail::raiseSeqLen(static_cast<uint32_t>(count));
         bSeqArrAllocated_ = false;
-        if constexpr (SeqOps<Kind>::kBulk) {
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Never) {
             if (count > 0 && SeqOps<Kind>::readsInOneGo(oIn, count)) {
                 labeled(kLengthLetLabel, [&] { setLength(count, Fill::ByCaller); });
                 // Slots the run did not fill must not stay undefined.
@@ -128,7 +128,9 @@ void SequenceOf<Kind>::initByRead(cOrbStream& oIn, int32_t maxLen) {
             }
         }
         Length(count);
-        for (int32_t i = 0; i < Length_; ++i) SeqOps<Kind>::readInto(oIn, seqArr_.data()[i]);
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Always) {
+            for (int32_t i = 0; i < Length_; ++i) SeqOps<Kind>::readInto(oIn, seqArr_.data()[i]);
+        }
     });
 }
 
@@ -140,13 +142,15 @@ void SequenceOf<Kind>::writeMe(cOrbStream& oOut, int32_t maxLen) {
         oOut.writeUlong(Length_);
         if (Length_ == 0) return;
         const std::span<const Elem> elems(seqArr_.data(), static_cast<size_t>(Length_));
-        if constexpr (SeqOps<Kind>::kBulk) {
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Never) {
             if (SeqOps<Kind>::writesInOneGo(oOut)) {
                 SeqOps<Kind>::writeAll(oOut, elems);
                 return;
             }
         }
-        for (const Elem& e : elems) SeqOps<Kind>::writeOne(oOut, e);
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Always) {
+            for (const Elem& e : elems) SeqOps<Kind>::writeOne(oOut, e);
+        }
     });
 }
 
