@@ -143,12 +143,8 @@ void SequenceOf<Kind>::writeMe(cOrbStream& oOut, int32_t maxLen) {
         if (Length_ == 0) return;
         const std::span<const Elem> elems(seqArr_.data(), static_cast<size_t>(Length_));
         if constexpr (SeqOps<Kind>::kRun != SeqRun::Never) {
-            if (SeqOps<Kind>::writesInOneGo(oOut)) {
-                SeqOps<Kind>::writeAll(oOut, elems);
-                return;
-            }
-        }
-        if constexpr (SeqOps<Kind>::kRun != SeqRun::Always) {
+            SeqOps<Kind>::writeAll(oOut, elems);
+        } else {
             for (const Elem& e : elems) SeqOps<Kind>::writeOne(oOut, e);
         }
     });
