@@ -10,7 +10,8 @@
 #include <omniORB4/cdrStream.h>
 
 #include <memory>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/c_ByteSeq.h"
@@ -130,21 +131,31 @@ void BM_OmniRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * omniOctetsOf<OmniSeq>());
 }
 
-BENCHMARK_TEMPLATE(BM_ZembraWrite, c_ByteSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_OmniWrite, CORBA::OctetSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_ZembraWrite, c_ByteSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_OmniWrite, CORBA::OctetSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_ZembraRead, c_ByteSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_OmniRead, CORBA::OctetSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_ZembraRead, c_ByteSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_OmniRead, CORBA::OctetSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_ZembraWrite, c_LongSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_OmniWrite, CORBA::LongSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_ZembraWrite, c_LongSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_OmniWrite, CORBA::LongSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_ZembraRead, c_LongSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_OmniRead, CORBA::LongSeq, Order::Big);
-BENCHMARK_TEMPLATE(BM_ZembraRead, c_LongSeq, Order::Host);
-BENCHMARK_TEMPLATE(BM_OmniRead, CORBA::LongSeq, Order::Host);
+// Ours and omniORB's side by side: "<kind>/<write|read>/<big|host>/<ORB>".
+template <class Seq, class OmniSeq, Order order>
+void registerOrder(const std::string& kind) {
+    const char* inOrder = order == Order::Big ? "/big/" : "/host/";
+    auto named = [&](const char* op, const char* orb) { return kind + "/" + op + inOrder + orb; };
+    benchmark::RegisterBenchmark(named("write", "Zembra").c_str(), BM_ZembraWrite<Seq, order>);
+    benchmark::RegisterBenchmark(named("write", "omniORB").c_str(), BM_OmniWrite<OmniSeq, order>);
+    benchmark::RegisterBenchmark(named("read", "Zembra").c_str(), BM_ZembraRead<Seq, order>);
+    benchmark::RegisterBenchmark(named("read", "omniORB").c_str(), BM_OmniRead<OmniSeq, order>);
+}
+
+template <class Seq, class OmniSeq>
+void registerKind(const std::string& kind) {
+    registerOrder<Seq, OmniSeq, Order::Big>(kind);
+    registerOrder<Seq, OmniSeq, Order::Host>(kind);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    registerKind<c_ByteSeq, CORBA::OctetSeq>("ByteSeq_1MiB");
+    registerKind<c_LongSeq, CORBA::LongSeq>("LongSeq_100000");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

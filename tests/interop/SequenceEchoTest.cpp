@@ -88,7 +88,7 @@ struct EchoOp<c_VariantSeq> {
 class PeerSequences {
 public:
     PeerSequences()
-        : server_(OmniPrograms::seqEchoServer, {"--port", "0", "--key", "SeqEcho", "--giop", "1.2"}, "1.2") {
+        : server_(OmniPrograms::seqEchoServer, {"--port", "0", "--giop", "1.2"}, "1.2") {
         orb_->init("", "127.0.0.1", "0", cOrbStream::kGIOP_1_2, "", "", dir_.file("orb.log"), 1, false);
     }
     ~PeerSequences() { orb_->shutdown(false); }

@@ -275,7 +275,7 @@ TYPED_TEST(SequenceWireTest, WritesAndReadsTheStandardForm) {
     for (int16_t giop : {cOrbStream::kGIOP_1_1, cOrbStream::kGIOP_1_2})
         for (bool little : {false, true})
             for (int32_t lead : {0, 1, 3, 6})
-                for (int32_t n : {0, 1, 2, 7, 300}) {
+                for (int32_t n : {0, 1, 2, 7, 300, 1100}) {
                     SCOPED_TRACE(::testing::Message() << "GIOP " << giop << (little ? " little" : " big") << " lead "
                                                       << lead << " count " << n);
                     auto framed = [&](auto&& body) {

@@ -1,11 +1,9 @@
-// An omniORB server of SeqDemo::SeqEcho on loopback: every operation returns the sequence it was
-// given. Once it serves it prints "ready port=P key=K" and runs until SIGTERM, SIGINT or the end
-// of --seconds.
+// An omniORB server of SeqDemo::SeqEcho on loopback, under the key "SeqEcho": every operation
+// returns the sequence it was given. Once it serves it prints "ready port=P key=SeqEcho" and runs
+// until SIGTERM or SIGINT.
 
 #include <omniORB4/CORBA.h>
 
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include "SeqEcho.hh"
@@ -18,15 +16,13 @@ namespace {
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
 
-constexpr std::string_view kUsage =
-    "seq_echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
+constexpr std::string_view kUsage = "seq_echo_server [--port P] [--ior FILE] [--giop 1.0|1.1|1.2]";
+constexpr const char* kKey = "SeqEcho";
 
 struct Options {
     long port = 0;
-    std::string key = "SeqEcho";
     std::string iorFile;
     std::string giop = "1.2";
-    long seconds = 0;
 };
 
 Options parse(int argc, char** argv) {
@@ -35,13 +31,10 @@ Options parse(int argc, char** argv) {
     while (!cl.done()) {
         std::string opt = cl.take();
         if (opt == "--port") o.port = cl.number(opt, 0, 65535);
-        else if (opt == "--key") o.key = cl.value(opt);
         else if (opt == "--ior") o.iorFile = cl.value(opt);
         else if (opt == "--giop") o.giop = cl.giopVersion(opt);
-        else if (opt == "--seconds") o.seconds = cl.number(opt, 1, 86400);
         else cl.fail("unknown option '" + opt + "'");
     }
-    if (o.key.empty()) cl.fail("--key must not be empty");
     return o;
 }
 
@@ -74,23 +67,15 @@ int serve(const Options& o, const sigset_t& stopSignals) {
 
     CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
     PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
+    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(kKey);
     PortableServer::ServantBase_var servant = new SeqEchoServant;
     poa->activate_object_with_id(oid, servant.in());
     CORBA::Object_var ref = poa->id_to_reference(oid);
     PortableServer::POAManager_var manager = poa->the_POAManager();
     manager->activate();
 
-    CORBA::String_var ior = orb->object_to_string(ref);
-    if (!o.iorFile.empty()) {
-        std::ofstream out(o.iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << "seq_echo_server: cannot write " << o.iorFile << "\n";
-            return 1;
-        }
-    }
-    return zembra::interop::serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
+    if (!zembra::interop::writeIorFile(orb, ref, o.iorFile, "seq_echo_server")) return 1;
+    return zembra::interop::serveUntilStopped(orb, ref, kKey, stopSignals, 0);
 }
 
 }  // namespace
