@@ -7,6 +7,7 @@
 #include <string>
 
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/TextFile.h"
@@ -22,9 +23,6 @@ constexpr int32_t kHeaderSize = 12;
 constexpr uint8_t kFlagLittleEndian = 0x01;
 constexpr uint8_t kFlagMoreFragments = 0x02;
 // Log-level bits: a line per message sent or received, and the hex dump of each.
-constexpr int16_t kLogMessages = 0x10;
-constexpr int16_t kLogDumps = 0x40;
-constexpr int16_t kLogInfo = 4;
 // A body larger than the buffer is received into room that grows with what arrived: at least
 // this much at the first step, then doubling, never beyond the announced size, and straight to it
 // when a doubled step would leave less than a quarter of itself for one more.
