@@ -37,7 +37,7 @@ public:
     std::string_view className() const override { return "Oops"; }
     std::string TypeId() const override { return "IDL:Demo/Oops:1.0"; }
     std::string Description() const override { return "CORBA User Exception: [IDL:Demo/Oops:1.0], Oops"; }
-    void initByRead(cOrbStream& oIn) override {
+    void initByRead(CdrReader& oIn) override {
         code = oIn.readLong();
         why = oIn.readString();
     }

@@ -34,7 +34,7 @@ public:
     std::string_view className() const override { return "Oops"; }
     std::string TypeId() const override { return "IDL:Demo/Oops:1.0"; }
     std::string Description() const override { return "CORBA User Exception: [IDL:Demo/Oops:1.0], Oops"; }
-    void writeMe(cOrbStream& oOut) const override {
+    void writeMe(CdrWriter& oOut) const override {
         oOut.writeString(TypeId());
         oOut.writeLong(code_);
         oOut.writeString(why_);

@@ -6,6 +6,8 @@
 #include "orb/core/cOrbObject.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/core/cOrbSkeleton.h"
+#include "orb/foundation/CdrReader.h"
+#include "orb/foundation/CdrWriter.h"
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cOrbInvalidName.h"
 #include "orb/foundation/cOrbTypeCodeBadKind.h"

@@ -1,16 +1,8 @@
 #include "orb/core/GiopHeaders.h"
 
-#include <cstdio>
-
 #include "orb/foundation/Handler.h"
 
 namespace zembra::giop {
-
-std::string hexText(int32_t value) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(value));
-    return buf;
-}
 
 int32_t readContextCount(cOrbStream& oIn) {
     const int32_t count = oIn.readUlong();

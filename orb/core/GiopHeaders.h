@@ -8,6 +8,7 @@
 #include <string>
 
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/Text.h"
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbStream.h"
 
@@ -77,7 +78,7 @@ inline constexpr uint8_t kFlagsFullReply = 3;
 
 // Upper-case hexadecimal without leading zeros, of the 32-bit pattern: the form of code set ids
 // in log lines.
-std::string hexText(int32_t value);
+using platform::hexText;
 
 // The service context count at the stream's position, checked against the octets left: every
 // context takes at least its id and its length, so a larger count cannot be there.

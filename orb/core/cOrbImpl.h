@@ -8,7 +8,8 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplPending.cpp (members still to be built).
+// cOrbImplStreamObjects.cpp (references in streams), cOrbImplPending.cpp (members still to be
+// built).
 
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,12 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Object references and abstract interfaces in the ORB's streams.
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
+    void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                       const std::shared_ptr<cOrbValueBase>& oValueBase) override;
+    void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
 
     // --- Read-only views for diagnostics and tests ---
 

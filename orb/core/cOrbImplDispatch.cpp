@@ -13,6 +13,7 @@
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/TickClock.h"
@@ -38,36 +39,6 @@ std::string idText(int32_t id) { return std::to_string(static_cast<uint32_t>(id)
 void complain(const std::string& logFile, const std::string& text) {
     logAndGoOn(logFile, "ConnRecvMsg", [&] { mZembra::raiseOrbErr(mZembra::kErrCheck, text, ""); });
 }
-
-// Counts a request of the connection as being served while it lives, so that neither the idle
-// test nor the shutdown drain closes the connection under it. Only the socket it was counted on
-// is uncounted: a slot closed and given to another connection meanwhile keeps its own count.
-class ServingMark {
-public:
-    explicit ServingMark(ConnEntry& e) : e_(e), incarnation_(e.incarnation) { ++e_.lExecuting; }
-    ~ServingMark() {
-        if (e_.incarnation == incarnation_ && e_.lExecuting > 0) --e_.lExecuting;
-    }
-    ServingMark(const ServingMark&) = delete;
-    ServingMark& operator=(const ServingMark&) = delete;
-
-private:
-    ConnEntry& e_;  // slots keep their addresses for the ORB's life
-    uint32_t incarnation_;
-};
-
-// Runs a step when the scope ends, also when it ends by a failure. The step must not raise.
-template <class Step>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(Step step) : step_(std::move(step)) {}
-    ~AtScopeEnd() { step_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    Step step_;
-};
 
 }  // namespace
 
@@ -251,7 +222,7 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
     // Called inside ConnRecvMsg, whose label a failure gets; the request and its reply are done
     // with here either way.
     std::shared_ptr<cOrbStream> reply;
-    const AtScopeEnd done([&] {
+    const ScopeGuard done([&] {
         if (reply) reply->destroy();
         req->delete_();
     });
@@ -259,7 +230,13 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
     const std::shared_ptr<cOrbSocket> socket = e.oSocket;
     const uint32_t incarnation = e.incarnation;
     {
-        ServingMark serving(e);
+        // Counted as being served, so that neither the idle test nor the shutdown drain closes the
+        // connection under it. Only the socket it was counted on is uncounted: a slot closed and
+        // given to another connection meanwhile keeps its own count (slots keep their addresses).
+        ++e.lExecuting;
+        const ScopeGuard serving([&] {
+            if (e.incarnation == incarnation && e.lExecuting > 0) --e.lExecuting;
+        });
         reply = req->replyRequest();
     }
     if (!reply) return;

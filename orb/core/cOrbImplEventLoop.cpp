@@ -14,6 +14,7 @@
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
 #include "orb/platform/ReadWaitSet.h"
@@ -33,18 +34,6 @@ void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
 }
-
-// Counts the passes now running, also through a failure.
-class DepthScope {
-public:
-    explicit DepthScope(int32_t& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int32_t& depth_;
-};
 
 }  // namespace
 
@@ -88,7 +77,8 @@ bool cOrbImpl::workPending() {
 }
 
 void cOrbImpl::performWork(int32_t lWaitTime) {
-    DepthScope depth(lWorkDepth_);
+    // Counts the passes now running, also through a failure.
+    const auto depth = countedScope(lWorkDepth_);
     labeled("Orb.performWork", [&] {
         refuseWhenDown(iState_);
         if (iState_ == OrbState::ORB_STATE_INITIALIZED) {

@@ -4,7 +4,6 @@
 #include "orb/core/cOrbObjRef.h"
 
 #include <charconv>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,20 +41,10 @@ constexpr int64_t kCodeSetOctets = 4;
 
 // Log level bit of the lines on profile selection and code sets.
 
-[[noreturn]] void raiseBadParam(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, detail);
-}
+using mZembra::raiseBadParam;
+using mZembra::raiseMarshal;
 
-[[noreturn]] void raiseMarshal(const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, detail);
-}
-
-// Upper-case hexadecimal without leading zeros, of the 32-bit pattern.
-std::string hexText(int32_t v) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(v));
-    return buf;
-}
+using platform::hexText;
 
 // --- Address lists ---
 
@@ -239,7 +228,7 @@ bool cOrbObjRef::initByIOR(const std::shared_ptr<cOrbImpl>& Orb, cOrbStream& oIn
         }
         // A peer's count sizes nothing before it is known to fit what is left.
         if (count < 0 || count * kMinProfileOctets > oIn.Available())
-            raiseMarshal("Unexpected profile count: " + std::to_string(count));
+            raiseMarshal(1, "Unexpected profile count: " + std::to_string(count));
         lSelProf_ = -1;
         lProfCnt_ = 0;
         aProfiles_.clear();
@@ -350,7 +339,7 @@ void cOrbObjRef::readCodeSets(cOrbStream& oIn) {
 void cOrbObjRef::readConversionSets(cOrbStream& oIn, std::string_view sLogPrefix) {
     const int32_t count = oIn.readUlong();
     if (count < 0 || count * kCodeSetOctets > oIn.Available())
-        raiseMarshal("Unexpected code set count: " + std::to_string(count));
+        raiseMarshal(1, "Unexpected code set count: " + std::to_string(count));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t codeSet = oIn.readUlong();
         logProfiles(std::string(sLogPrefix) + hexText(codeSet));

@@ -1,72 +1,41 @@
-// Object references and abstract interfaces on the wire: the nil forms, the repository id an IOR
-// goes out under, and the discriminator of an abstract interface. The IOR itself is the
-// reference's own. Built into the core, since reading makes references.
+// Object references and abstract interfaces on the wire. Reading one makes a reference bound to
+// the ORB, so the stream hands them to its ORB (StreamOrb); the null forms need none.
 
 #include <memory>
 
-#include "orb/core/cOrbImpl.h"
-#include "orb/core/cOrbObjRef.h"
 #include "orb/foundation/Handler.h"
-#include "orb/platform/ErrNumbers.h"
-#include "orb/platform/OrbError.h"
+#include "orb/platform/AutomationObject.h"
 #include "orb/transport/cOrbStream.h"
-#include "orb/types/cOrbAbstractBase.h"
-#include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-namespace {
-
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
-
-}  // namespace
 
 std::shared_ptr<cOrbObject> cOrbStream::readObject() {
-    return labeled("readObject", [&]() -> std::shared_ptr<cOrbObject> {
-        auto ref = std::make_shared<cOrbObjRef>();
-        if (ref->initByIOR(convertedTo<cOrbImpl>(oOrb_), *this)) return nullptr;
-        return ref;
-    });
+    return labeled("readObject", [&] { return platform::deref(oOrb_).readObjectFrom(*this); });
 }
 
 void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>& Obj) {
     labeled("writeObject", [&] {
-        const std::shared_ptr<cOrbObjRef> ref = Obj ? Obj->getObjRef() : nullptr;
-        if (!ref) {
-            writeString("");
-            writeUlong(0);
+        if (Obj) {
+            platform::deref(oOrb_).writeObjectTo(*this, Obj);
             return;
         }
-        // A stub goes out under its own interface's id, not the one its reference carries.
-        ref->writeMe(*this, Obj->getId());
+        writeString("");
+        writeUlong(0);
     });
 }
 
 std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase) {
-    return labeled("readAbstract", [&] {
-        if (readBoolean()) return convertedTo<cOrbAbstractBase>(readObject());
-        return convertedTo<cOrbAbstractBase>(readValue(oValueBase));
-    });
+    return labeled("readAbstract", [&] { return platform::deref(oOrb_).readAbstractFrom(*this, oValueBase); });
 }
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     labeled("writeAbstract", [&] {
-        if (!oAbstract) {
-            writeBoolean(false);
-            writeValue(nullptr);
-        } else if (oAbstract->isObjRef()) {
-            writeBoolean(true);
-            writeObject(convertedTo<cOrbObject>(oAbstract));
-        } else {
-            writeBoolean(false);
-            writeValue(convertedTo<cOrbValueBase>(oAbstract));
+        if (oAbstract) {
+            platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
+            return;
         }
+        writeBoolean(false);
+        writeValue(nullptr);
     });
 }
 

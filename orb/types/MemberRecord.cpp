@@ -6,9 +6,7 @@
 
 namespace zembra {
 
-void MemberRecord::notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-
-std::shared_ptr<cCBIDLType> MemberRecord::type_def() const { notYet(); }
-void MemberRecord::type_def(const std::shared_ptr<cCBIDLType>&) { notYet(); }
+std::shared_ptr<cCBIDLType> MemberRecord::type_def() const { mZembra::notYet(); }
+void MemberRecord::type_def(const std::shared_ptr<cCBIDLType>&) { mZembra::notYet(); }
 
 }  // namespace zembra

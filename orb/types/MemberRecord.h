@@ -25,9 +25,6 @@ public:
 
 protected:
     MemberRecord() = default;
-    // The placeholder of the members whose tasks are still to come (the CDR and Any forms, the
-    // type definition): NO_IMPLEMENT minor 0.
-    [[noreturn]] static void notYet();
 
 private:
     std::string name_;

@@ -14,15 +14,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/SequenceKinds.h"
 
 namespace zembra {
-
-namespace seqdetail {
-[[noreturn]] void notYet();
-}  // namespace seqdetail
 
 inline int32_t seqkind::Wchar::leastWireSize(const cOrbStream& s) {
     return s.getGIOPVersion() >= cOrbStream::kGIOP_1_2 ? 1 : 2;
@@ -200,8 +197,8 @@ struct SeqOps<seqkind::Any> : SeqOpsBase<seqkind::Any> {
 // Wide-string values come with the value boxes.
 template <>
 struct SeqOps<seqkind::WStringValue> : SeqOpsBase<seqkind::WStringValue> {
-    static void readInto(cOrbStream&, Elem&) { seqdetail::notYet(); }
-    static void writeOne(cOrbStream&, const Elem&) { seqdetail::notYet(); }
+    static void readInto(cOrbStream&, Elem&) { mZembra::notYet(); }
+    static void writeOne(cOrbStream&, const Elem&) { mZembra::notYet(); }
 };
 
 // Member records: each read makes a new record in its slot first, so a record that fails stays

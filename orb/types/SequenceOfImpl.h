@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
@@ -19,8 +20,6 @@ namespace seqdetail {
 [[noreturn]] void raiseOverBound(bool marshal, int32_t n, int32_t bound);
 // MARSHAL minor 1 for a count the stream cannot hold (also 2^31 or more).
 [[noreturn]] void raiseSeqLen(uint32_t count);
-// The placeholder of members whose tasks are still to come: NO_IMPLEMENT minor 0.
-[[noreturn]] void notYet();
 
 }  // namespace seqdetail
 
@@ -152,12 +151,12 @@ void SequenceOf<Kind>::writeMe(cOrbStream& oOut, int32_t maxLen) {
 
 template <class Kind>
 void SequenceOf<Kind>::initByAny(const std::shared_ptr<cOrbAny>&) {
-    seqdetail::notYet();
+    mZembra::notYet();
 }
 
 template <class Kind>
 void SequenceOf<Kind>::insertIntoAny(const std::shared_ptr<cOrbAny>&) {
-    seqdetail::notYet();
+    mZembra::notYet();
 }
 
 }  // namespace zembra

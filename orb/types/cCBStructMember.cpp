@@ -3,7 +3,11 @@
 
 #include "orb/types/cCBStructMember.h"
 
+#include "orb/foundation/mZembra.h"
+
 namespace zembra {
+
+using mZembra::notYet;
 
 void cCBStructMember::initByRead(cOrbStream&) { notYet(); }
 void cCBStructMember::writeMe(cOrbStream&) { notYet(); }

@@ -3,7 +3,11 @@
 
 #include "orb/types/cCBUnionMember.h"
 
+#include "orb/foundation/mZembra.h"
+
 namespace zembra {
+
+using mZembra::notYet;
 
 void cCBUnionMember::initByRead(cOrbStream&) { notYet(); }
 void cCBUnionMember::writeMe(cOrbStream&) { notYet(); }

@@ -3,7 +3,11 @@
 
 #include "orb/types/cCBValueMember.h"
 
+#include "orb/foundation/mZembra.h"
+
 namespace zembra {
+
+using mZembra::notYet;
 
 void cCBValueMember::initByRead(cOrbStream&) { notYet(); }
 void cCBValueMember::writeMe(cOrbStream&) { notYet(); }

@@ -1,11 +1,13 @@
 #pragma once
 // A stand-in for the ORB object that streams are bound to: settings the test chooses, log lines
-// kept in memory.
+// kept in memory. It makes no object references: a stream bound to it refuses to read or write
+// one (other than null) as a type mismatch.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/StreamOrb.h"
 
@@ -28,6 +30,15 @@ public:
         platform::clearCurrentError();
     }
     bool VisiWorkaround() const override { return visiWorkaround; }
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
+    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) override {
+        refuse();
+    }
+    void writeAbstractTo(cOrbStream&, const std::shared_ptr<cOrbAbstractBase>&) override { refuse(); }
+
+private:
+    [[noreturn]] static void refuse() { platform::raisePlatform(platform::errTypeMismatch); }
 };
 
 inline std::shared_ptr<FakeOrb> makeFakeOrb() { return std::make_shared<FakeOrb>(); }

@@ -1,0 +1,64 @@
+// Object references and abstract interfaces in the ORB's streams: the stream's readObject,
+// writeObject, readAbstract and writeAbstract come here for what needs the ORB.
+
+#include <memory>
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbObjRef.h"
+#include "orb/core/cOrbObject.h"
+#include "orb/platform/ErrNumbers.h"
+#include "orb/platform/OrbError.h"
+#include "orb/transport/cOrbStream.h"
+#include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/cOrbValueBase.h"
+
+namespace zembra {
+namespace {
+
+// The object as one of its other interfaces; null stays null, an object without it is a type
+// mismatch.
+template <class To, class From>
+std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
+    auto out = std::dynamic_pointer_cast<To>(p);
+    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<cOrbObject> cOrbImpl::readObjectFrom(cOrbStream& oIn) {
+    auto ref = std::make_shared<cOrbObjRef>();
+    if (ref->initByIOR(selfAs<cOrbImpl>(), oIn)) return nullptr;
+    return ref;
+}
+
+void cOrbImpl::writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) {
+    const std::shared_ptr<cOrbObjRef> ref = Obj ? Obj->getObjRef() : nullptr;
+    if (!ref) {
+        oOut.writeString("");
+        oOut.writeUlong(0);
+        return;
+    }
+    // A stub goes out under its own interface's id, not the one its reference carries.
+    ref->writeMe(oOut, Obj->getId());
+}
+
+std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
+                                                             const std::shared_ptr<cOrbValueBase>& oValueBase) {
+    if (oIn.readBoolean()) return convertedTo<cOrbAbstractBase>(oIn.readObject());
+    return convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
+}
+
+void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
+    if (!oAbstract) {
+        oOut.writeAbstract(nullptr);
+    } else if (oAbstract->isObjRef()) {
+        oOut.writeBoolean(true);
+        oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
+    } else {
+        oOut.writeBoolean(false);
+        oOut.writeValue(convertedTo<cOrbValueBase>(oAbstract));
+    }
+}
+
+}  // namespace zembra
