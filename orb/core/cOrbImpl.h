@@ -22,6 +22,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/types/TypeSystem.h"
 
 namespace zembra {
 
@@ -132,6 +133,7 @@ public:
     int32_t RelativeConnReuseTimeout() const { return lRelativeConnReuseTimeout_; }
     void RelativeConnReuseTimeout(int32_t value) { lRelativeConnReuseTimeout_ = value; }
     bool VisiWorkaround() const override { return bVisiWorkaround_; }
+    StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
                                                            const std::shared_ptr<cOrbValueFactory>& ValueFactory);
     void unregisterValueFactory(const std::string& RepositoryId);
@@ -255,6 +257,8 @@ private:
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
+    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB.
+    std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
 
 }  // namespace zembra
