@@ -71,6 +71,11 @@ public:
     void destroy();
     int32_t getTCSC() const { return lTCSC_; }
     int32_t getTCSW() const { return lTCSW_; }
+    // A reply is read in the code sets its request was written in. Outside the type library.
+    void useCodeSetsOf(const cOrbStream& request) {
+        lTCSC_ = request.lTCSC_;
+        lTCSW_ = request.lTCSW_;
+    }
     void sendGIOPToReadAgain();
     void writeGIOPHead();
     void sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSocket>& oSock);
