@@ -8,8 +8,8 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplStreamObjects.cpp (references in streams), cOrbImplPending.cpp (members still to be
-// built).
+// cOrbImplStreamObjects.cpp (references in streams), cOrbImplTypeCodes.cpp (the TypeCode
+// factory), cOrbImplPending.cpp (members still to be built).
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
 #include "orb/transport/StreamOrb.h"
+#include "orb/types/TypeSystem.h"
 
 namespace zembra {
 
@@ -132,6 +133,7 @@ public:
     int32_t RelativeConnReuseTimeout() const { return lRelativeConnReuseTimeout_; }
     void RelativeConnReuseTimeout(int32_t value) { lRelativeConnReuseTimeout_ = value; }
     bool VisiWorkaround() const override { return bVisiWorkaround_; }
+    StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
                                                            const std::shared_ptr<cOrbValueFactory>& ValueFactory);
     void unregisterValueFactory(const std::string& RepositoryId);
@@ -160,6 +162,7 @@ public:
     const OAEntry& listenPoint() const { return aOA_.at(0); }
     // The initial references by id, in registration order.
     const platform::Collection<platform::Variant>& initRefs() const { return colInitRefs_; }
+    const TypeCodeCache& typeCodeCache() const { return typeSystem_->typeCodes(); }
 
 private:
     // --- Life cycle ---
@@ -237,7 +240,6 @@ private:
     platform::Collection<platform::Variant> colInitRefs_;
     platform::Collection<std::string> colInitRefIds_;
     int32_t lRirDepth_ = 0;  // rir: references being resolved, one inside the other
-    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbTypeCode>>> colTypeCodes_;
     int32_t lWorkDepth_ = 0;
     int32_t lRelativeConnReuseTimeout_ = 0;
     int32_t lRelativeRoundtripTimeout_ = 0;
@@ -255,6 +257,8 @@ private:
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
+    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB.
+    std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
 
 }  // namespace zembra

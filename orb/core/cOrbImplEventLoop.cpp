@@ -207,7 +207,7 @@ void cOrbImpl::completeShutdown() {
         servant->ObjRef(nullptr);
     }
     colSkeletons_->Clear();
-    colTypeCodes_.reset();
+    typeSystem_->typeCodes().shutdown();
     logMsg("ORB shutdown completed");
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;
 }

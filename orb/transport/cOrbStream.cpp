@@ -55,7 +55,6 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
 
 void cOrbStream::destroy() {
     if (!oOrb_) return;
-    valueNest_ = 0;
     typeCodeTable_.reset();
     valueTable_.reset();
     repIdTable_.reset();

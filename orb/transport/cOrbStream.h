@@ -7,8 +7,8 @@
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
 // fragments, IOR text, the hex dump), cOrbStreamObjects.cpp (object references and abstract
-// interfaces, through the ORB), cOrbStreamPending.cpp (members whose encodings are still to
-// come).
+// interfaces, through the ORB), cOrbStreamTypes.cpp (TypeCodes, Any and values, which the type
+// system reads and writes).
 
 #include <algorithm>
 #include <array>
@@ -31,6 +31,7 @@
 #include "orb/platform/Collection.h"
 #include "orb/platform/Deadline.h"
 #include "orb/platform/Variant.h"
+#include "orb/transport/IndirectionTable.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamStorage.h"
 
@@ -43,6 +44,7 @@ class cOrbAny;
 class cOrbValueBase;
 class cOrbAbstractBase;
 class cOrblongdouble;
+class StreamTypes;
 
 class cOrbStream final : public platform::AutomationObject, public CdrReader, public CdrWriter {
 public:
@@ -147,7 +149,25 @@ public:
     void writeStream(const std::shared_ptr<cOrbStream>& oIn, int32_t seqLen);
     void dumpBuffer(const std::string& FileName);
 
+    // --- For the type system, which reads and writes TypeCodes and values through the stream ---
+
+    // The indirection tables: null until first use; the stream's destroy and
+    // sendGIOPToReadAgain drop them.
+    std::unique_ptr<TypeCodeTable>& typeCodeTable() { return typeCodeTable_; }
+    std::unique_ptr<ValueTable>& valueTable() { return valueTable_; }
+    std::unique_ptr<RepIdTable>& repIdTable() { return repIdTable_; }
+    // How deep the type system is inside nested TypeCodes and values on this stream, and how many
+    // components the current top-level read has made.
+    struct TypeReadState {
+        int32_t depth = 0;
+        int64_t components = 0;
+    };
+    TypeReadState& typeState() { return typeState_; }
+
 private:
+    // The ORB's type system (object not set, 91, without an ORB).
+    StreamTypes& types();
+
     // One open encapsulation.
     struct EncapFrame {
         int32_t lStart = 0;  // the saved bufStart
@@ -455,12 +475,10 @@ private:
     int16_t iGIOPVersion_ = 0;
     bool moreFragments_ = false;
     bool msgComplete_ = false;
-    std::unique_ptr<platform::Collection<platform::Variant>> typeCodeTable_;
-    std::unique_ptr<platform::Collection<platform::Variant>> valueTable_;
-    std::unique_ptr<platform::Collection<platform::Variant>> repIdTable_;
-    int32_t valueNest_ = 0;
-    int32_t chunkSavedEof_ = 0;
-    int32_t chunkPos_ = 0;
+    std::unique_ptr<TypeCodeTable> typeCodeTable_;
+    std::unique_ptr<ValueTable> valueTable_;
+    std::unique_ptr<RepIdTable> repIdTable_;
+    TypeReadState typeState_;
 };
 
 // --- The primitives, inline so that loops of them keep the position in a register ---

@@ -30,12 +30,7 @@ std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     labeled("writeAbstract", [&] {
-        if (oAbstract) {
-            platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
-            return;
-        }
-        writeBoolean(false);
-        writeValue(nullptr);
+        platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
     });
 }
 
