@@ -183,6 +183,11 @@ std::vector<Row> rowsObject() {
     return {ZM(setObjRef), ZM(getObjRef), ZM(getId)};
 }
 
+std::vector<Row> rowsIDLType() {
+    using T = cCBIDLType;
+    return {ZM(defKind), ZM(typeProp), ZM(destroy)};
+}
+
 std::vector<Row> rowsStringSeq() {
     using T = c_StringSeq;
     return {
@@ -235,6 +240,7 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cOrbRequest, rowsRequest},
         {C::cOrbSkeleton, rowsSkeleton},
         {C::cOrbObject, rowsObject},
+        {C::cCBIDLType, rowsIDLType},
         {C::c_StringSeq, rowsStringSeq},
         {C::cCBStringValue, rowsStringValue},
         {C::cOrbValueBase, rowsValueBase},

@@ -32,7 +32,7 @@ constexpr int32_t kLibrary = static_cast<int32_t>(0x80040000u);
 const std::set<std::string> kBuiltNow = {
     "cZembra",    "cOrbException", "cOrbInvalidName", "cOrbTypeCodeBadKind", "cOrbTypeCodeBounds",
     "cOrbStream", "cOrblongdouble", "cOrbSocket",     "cOrbImpl",            "cOrbObjRef",
-    "cOrbRequest", "c_StringSeq",  "cCBStringValue",
+    "cOrbRequest", "cCBIDLType",   "c_StringSeq",     "cCBStringValue",
 };
 
 struct Registered {
