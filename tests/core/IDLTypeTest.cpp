@@ -167,13 +167,13 @@ TEST_P(IDLTypeMember, OnANilStubIsObjectNotSet) {
 INSTANTIATE_TEST_SUITE_P(Members, IDLTypeMember, ::testing::ValuesIn(kMembers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A servant of CORBA::IDLType: dk_Struct (5), the TypeCode of a struct, and destroy.
+// A servant of CORBA::IDLType: dk_Struct (10), the TypeCode of a struct, and destroy.
 class IDLTypeServant : public IDLType {
 protected:
     void SetUp() override {
         servant = serving.connected("type", {kIDLTypeId});
         servant->onExecute = [this](const std::string& op, cOrbStream&, cOrbStream& out) -> int32_t {
-            if (op == "_get_def_kind") out.writeUlong(5);
+            if (op == "_get_def_kind") out.writeUlong(10);
             if (op == "_get_type") out.writeTypeCode(structTc);
             return 0;
         };
@@ -187,7 +187,7 @@ protected:
 };
 
 TEST_F(IDLTypeServant, AnswersDefKindTypeAndDestroy) {
-    EXPECT_EQ(stub->defKind(), 5);
+    EXPECT_EQ(stub->defKind(), 10);
     auto tc = stub->typeProp();
     ASSERT_NE(tc, nullptr);
     EXPECT_EQ(tc->kind(), 15) << "tk_struct";

@@ -1,0 +1,105 @@
+// An omniORB server of CORBA::IDLType (tests/interop/idl/IDLType.idl) on loopback: the object
+// under the key given defines IRDemo::Point as a struct (dk_Struct, 10); "Other" is an object of
+// another type. It logs each request it receives, prints "ready port=P key=K" once it serves, and
+// runs until SIGTERM, SIGINT or the end of --seconds.
+
+#include <omniORB4/CORBA.h>
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "IDLType.hh"
+#include "tests/interop/omni/CommandLine.h"
+#include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/ServerSupport.h"
+
+namespace {
+
+using zembra::interop::CommandLine;
+using zembra::interop::OrbArgs;
+using zembra::interop::serveUntilStopped;
+
+constexpr std::string_view kUsage = "idltype_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
+
+struct Options {
+    long port = 0;
+    std::string key = "IDLType";
+    std::string iorFile;
+    std::string giop = "1.2";
+    long seconds = 0;
+};
+
+Options parse(int argc, char** argv) {
+    CommandLine cl(argc, argv, kUsage);
+    Options o;
+    while (!cl.done()) {
+        std::string opt = cl.take();
+        if (opt == "--port")
+            o.port = cl.number(opt, 0, 65535);
+        else if (opt == "--key")
+            o.key = cl.value(opt);
+        else if (opt == "--ior")
+            o.iorFile = cl.value(opt);
+        else if (opt == "--giop")
+            o.giop = cl.giopVersion(opt);
+        else if (opt == "--seconds")
+            o.seconds = cl.number(opt, 1, 86400);
+        else
+            cl.fail("unknown option '" + opt + "'");
+    }
+    return o;
+}
+
+constexpr CORBA::ULong kDkStruct = 10;
+
+class IDLTypeServant : public POA_IRDemo::IDLType {
+public:
+    CORBA::ULong def_kind() override { return kDkStruct; }
+    CORBA::TypeCode_ptr type() override { return CORBA::TypeCode::_duplicate(IRDemo::_tc_Point); }
+    void destroy() override {}
+};
+
+class OtherServant : public POA_IRDemo::Other {
+public:
+    void ping() override {}
+};
+
+int serve(const Options& o, const sigset_t& stopSignals) {
+    OrbArgs args("idltype_server");
+    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
+    args.add("-ORBmaxGIOPVersion", o.giop);
+    CORBA::ORB_var orb = args.initOrb();
+    zembra::interop::logRequests();
+
+    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
+    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
+    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
+    PortableServer::ServantBase_var servant = new IDLTypeServant;
+    poa->activate_object_with_id(oid, servant.in());
+    PortableServer::ObjectId_var otherId = PortableServer::string_to_ObjectId("Other");
+    PortableServer::ServantBase_var other = new OtherServant;
+    poa->activate_object_with_id(otherId, other.in());
+    CORBA::Object_var ref = poa->id_to_reference(oid);
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+
+    CORBA::String_var ior = orb->object_to_string(ref);
+    if (!o.iorFile.empty()) {
+        std::ofstream out(o.iorFile);
+        out << ior.in() << "\n";
+        if (!out.flush()) {
+            std::cerr << "idltype_server: cannot write " << o.iorFile << "\n";
+            return 1;
+        }
+    }
+    return serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    return zembra::interop::serverMain("idltype_server",
+                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+}
