@@ -10,6 +10,7 @@
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
 namespace {
@@ -45,14 +46,19 @@ void cOrbImpl::writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>
 std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
                                                              const std::shared_ptr<cOrbValueBase>& oValueBase) {
     if (oIn.readBoolean()) return convertedTo<cOrbAbstractBase>(oIn.readObject());
-    return streamTypes().readAbstractValue(oIn, oValueBase);
+    return convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
 }
 
 void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
-    // Null and values are the type system's; an object reference is ours.
-    if (streamTypes().writeAbstractValue(oOut, oAbstract)) return;
-    oOut.writeBoolean(true);
-    oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
+    if (!oAbstract) {
+        oOut.writeAbstract(nullptr);
+    } else if (oAbstract->isObjRef()) {
+        oOut.writeBoolean(true);
+        oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
+    } else {
+        oOut.writeBoolean(false);
+        oOut.writeValue(convertedTo<cOrbValueBase>(oAbstract));
+    }
 }
 
 }  // namespace zembra

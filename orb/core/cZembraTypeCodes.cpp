@@ -3,6 +3,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/mZembraOrb.h"
 #include "orb/foundation/cZembra.h"
+#include "orb/foundation/mZembra.h"
 #include "orb/types/cOrbTypeCode.h"
 
 namespace zembra {

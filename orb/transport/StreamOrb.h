@@ -2,7 +2,8 @@
 // The ORB object as a stream sees it. A stream is bound to the ORB for its log settings, the
 // wide-string workaround, the object references it reads and writes (a read reference is bound
 // to the ORB) and the type system it reads and writes TypeCodes, Anys and values through; the ORB
-// (in the core layer) implements this, so the transport layer never includes the core.
+// (in the core layer) implements this, so the transport layer never includes the core or the
+// types.
 
 #include <cstdint>
 #include <memory>
@@ -10,11 +11,11 @@
 
 namespace zembra {
 
+class StreamTypes;
 class cOrbAbstractBase;
 class cOrbObject;
 class cOrbStream;
 class cOrbValueBase;
-class StreamTypes;
 
 class StreamOrb {
 public:
@@ -36,8 +37,8 @@ public:
     // own id (the nil form for one without a reference). The stream writes a null object itself.
     virtual std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) = 0;
     virtual void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) = 0;
-    // The stream's readAbstract and writeAbstract: TRUE and a reference or FALSE and a value (or
-    // null), the value side through the type system.
+    // The stream's readAbstract and writeAbstract: TRUE and a reference or FALSE and a value. The
+    // stream writes a null instance itself.
     virtual std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                                const std::shared_ptr<cOrbValueBase>& oValueBase) = 0;
     virtual void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) = 0;

@@ -157,10 +157,11 @@ public:
     std::unique_ptr<ValueTable>& valueTable() { return valueTable_; }
     std::unique_ptr<RepIdTable>& repIdTable() { return repIdTable_; }
     // How deep the type system is inside nested TypeCodes and values on this stream, and how many
-    // components the current top-level read has made.
+    // components the current top-level read has made (those that take no octets apart).
     struct TypeReadState {
         int32_t depth = 0;
         int64_t components = 0;
+        int64_t freeComponents = 0;
     };
     TypeReadState& typeState() { return typeState_; }
 

@@ -30,7 +30,12 @@ std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     labeled("writeAbstract", [&] {
-        platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
+        if (oAbstract) {
+            platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
+            return;
+        }
+        writeBoolean(false);
+        writeValue(nullptr);
     });
 }
 

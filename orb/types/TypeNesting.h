@@ -1,8 +1,8 @@
 #pragma once
 // The bounds of nested TypeCodes and values, for everything that walks them: beyond the nesting
 // limit a read is MARSHAL minor 1 and anything else IMP_LIMIT minor 0, never a deep recursion;
-// a top-level read makes at most kMaxComponents components, so that elements that take no
-// octets cannot be multiplied without end.
+// a top-level read makes at most kMaxComponents components, and of those that take no octets
+// (structs without members) kMaxFreeComponents, which a message of any size can ask for.
 
 #include <cstdint>
 
@@ -12,6 +12,7 @@ namespace zembra {
 
 inline constexpr int32_t kMaxTypeNesting = 64;
 inline constexpr int64_t kMaxComponents = int64_t{1} << 20;
+inline constexpr int64_t kMaxFreeComponents = int64_t{1} << 12;
 
 enum class NestingUse { Read, Other };
 

@@ -33,11 +33,22 @@ std::shared_ptr<cOrbTypeCode> nullTypeCode() {
 }
 
 // A count of elements from the wire or a TypeCode: each costs its least wire size of the octets
-// left, and the top-level read may make only so many components.
+// left, and the top-level read may make only so many components; far fewer of those that take
+// no octets, which the message does not pay for.
 void checkElements(cOrbStream& oIn, int64_t count, int64_t leastEach) {
     auto& state = oIn.typeState();
-    if (count < 0 || count * leastEach > oIn.Available() || state.components + count > kMaxComponents)
+    const int64_t limit = leastEach > 0 ? kMaxComponents : kMaxFreeComponents;
+    int64_t& made = leastEach > 0 ? state.components : state.freeComponents;
+    // The budget first: it bounds count, so the product cannot overflow.
+    if (count < 0 || made + count > limit || count * leastEach > oIn.Available())
         mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(count));
+    made += count;
+}
+
+void countComponents(cOrbStream& oIn, int64_t count) {
+    auto& state = oIn.typeState();
+    if (state.components + count > kMaxComponents)
+        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Too many components: " + std::to_string(count));
     state.components += count;
 }
 
@@ -66,24 +77,52 @@ void cOrbAny::sizeComponents(int32_t count) {
 
 // --- Reading ---
 
+void cOrbAny::takeOver(cOrbAny& next) noexcept {
+    std::swap(oType_, next.oType_);
+    std::swap(oOrigType_, next.oOrigType_);
+    std::swap(lKind_, next.lKind_);
+    std::swap(lCompCount_, next.lCompCount_);
+    std::swap(lCurPos_, next.lCurPos_);
+    std::swap(bBoolean_, next.bBoolean_);
+    std::swap(byOctet_, next.byOctet_);
+    std::swap(iShort_, next.iShort_);
+    std::swap(lLong_, next.lLong_);
+    std::swap(fFloat_, next.fFloat_);
+    std::swap(dDouble_, next.dDouble_);
+    std::swap(sString_, next.sString_);
+    std::swap(oObject_, next.oObject_);
+    std::swap(oObjRef_, next.oObjRef_);
+    std::swap(vLonglong_, next.vLonglong_);
+    std::swap(aComponents_, next.aComponents_);
+}
+
 void cOrbAny::initByReadValue(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
     labeled("initByReadValue", [&] {
         NestingScope scope(oIn.typeState().depth, NestingUse::Read);
-        if (scope.outermost()) oIn.typeState().components = 0;
+        if (scope.outermost()) oIn.typeState().components = oIn.typeState().freeComponents = 0;
         cOrbAny next;
-        next.start(oTC);
-        next.readBody(oIn);
-        next.oType_ = oTC;
-        *this = std::move(next);
+        next.readFresh(oTC, oIn);
+        takeOver(next);
     });
+}
+
+void cOrbAny::readFresh(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
+    start(oTC);
+    readBody(oIn);
+    oType_ = oTC;
 }
 
 void cOrbAny::readBody(cOrbStream& oIn) {
     if (kNoWireValue.contains(lKind_)) notImplemented();
     const cOrbTypeCode& tc = *oOrigType_;
+    // A component is new: nothing sees it before its parent is complete, so it is read in place.
     auto readComponent = [&](int32_t i, const std::shared_ptr<cOrbTypeCode>& type) {
-        aComponents_[static_cast<size_t>(i)] = std::make_shared<cOrbAny>();
-        aComponents_[static_cast<size_t>(i)]->initByReadValue(type, oIn);
+        auto c = std::make_shared<cOrbAny>();
+        labeled("initByReadValue", [&] {
+            NestingScope scope(oIn.typeState().depth, NestingUse::Read);
+            c->readFresh(type, oIn);
+        });
+        aComponents_[static_cast<size_t>(i)] = std::move(c);
     };
     switch (lKind_) {
         case tk_null:
@@ -128,7 +167,8 @@ void cOrbAny::readBody(cOrbStream& oIn) {
         case tk_struct:
         case tk_except: {
             const int32_t n = tc.memberCount();
-            checkElements(oIn, n, 0);
+            // Members pay their own octets; they count against the budget only.
+            countComponents(oIn, n);
             sizeComponents(n);
             for (int32_t i = 0; i < n; ++i) readComponent(i, tc.memberType(i));
             return;
@@ -191,7 +231,7 @@ void cOrbAny::defaultFrom(const std::shared_ptr<cOrbTypeCode>& oTC, int32_t& dep
     next.start(oTC);
     next.defaultBody(depth, made);
     next.oType_ = oTC;
-    *this = std::move(next);
+    takeOver(next);
 }
 
 void cOrbAny::defaultBody(int32_t& depth, int64_t& made) {

@@ -39,7 +39,10 @@ private:
     // The first step of every init: the resolved type and its kind, no components.
     void start(const std::shared_ptr<cOrbTypeCode>& oTC);
     void sizeComponents(int32_t count);
+    void readFresh(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn);
     void readBody(cOrbStream& oIn);
+    // Takes the fields of an Any built aside; next gets the old ones.
+    void takeOver(cOrbAny& next) noexcept;
     // depth and made bound the nesting and the components of one initByDefaultValue.
     void defaultFrom(const std::shared_ptr<cOrbTypeCode>& oTC, int32_t& depth, int64_t& made);
     void defaultBody(int32_t& depth, int64_t& made);

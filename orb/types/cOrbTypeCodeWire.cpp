@@ -72,8 +72,11 @@ int64_t leastOf(const cOrbTypeCode& tc, int32_t depth) {
         }
         case tk_union:
             return leastOfRef(tc.discriminatorType(), depth);
-        case tk_array:
-            return std::min(kLeastCap, int64_t{std::max(tc.Length(), 0)} * leastOfRef(tc.contentType(), depth));
+        case tk_array: {
+            const int64_t each = leastOfRef(tc.contentType(), depth);
+            const int64_t n = std::max(tc.Length(), 0);
+            return each != 0 && n > kLeastCap / each ? kLeastCap : n * each;
+        }
         default: {
             const TCKindInfo* info = tcKindInfo(tc.kind());
             return info ? info->leastValueSize : 0;

@@ -12,7 +12,6 @@
 #include "orb/platform/OrbError.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamTypes.h"
-#include "orb/transport/cOrbStream.h"
 
 namespace zembra::testing {
 
@@ -74,20 +73,15 @@ public:
         platform::clearCurrentError();
     }
     bool VisiWorkaround() const override { return visiWorkaround; }
-    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
-    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
-    // The value side (and null) goes to the type system, as the ORB's does; a reference is refused.
-    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& s,
-                                                       const std::shared_ptr<cOrbValueBase>& v) override {
-        if (s.readBoolean()) refuse();
-        return types->readAbstractValue(s, v);
-    }
-    void writeAbstractTo(cOrbStream& s, const std::shared_ptr<cOrbAbstractBase>& v) override {
-        if (!types->writeAbstractValue(s, v)) refuse();
-    }
     // The type system the streams reach; a test may put the real one here.
     std::unique_ptr<StreamTypes> types = std::make_unique<FakeStreamTypes>();
     StreamTypes& streamTypes() override { return *types; }
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
+    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) override {
+        refuse();
+    }
+    void writeAbstractTo(cOrbStream&, const std::shared_ptr<cOrbAbstractBase>&) override { refuse(); }
 
 private:
     [[noreturn]] static void refuse() { platform::raisePlatform(platform::errTypeMismatch); }

@@ -65,12 +65,9 @@ std::vector<Row> rowsZembra() {
         ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_ROW_RAISE)
 #undef ZEMBRA_ROW_RAISE
         ZM(raiseUserEx), ZM(getException), ZM(ErrIsSystemEx), ZM(ErrIsUserEx),
-        ZM(TCNull), ZM(TCVoid), ZM(TCShort), ZM(TCLong), ZM(TCLonglong),
-        ZM(TCUshort), ZM(TCUlong), ZM(TCUlonglong), ZM(TCFloat),
-        ZM(TCDouble), ZM(TCLongdouble), ZM(TCBoolean), ZM(TCChar),
-        ZM(TCWChar), ZM(TCOctet), ZM(TCAny), ZM(TCTypeCode), ZM(TCObject),
-        ZM(TCString), ZM(TCWstring), ZM(TCValueBase), ZM(TCComponent),
-        ZM(TCHome), ZM(TCEventBase),
+#define ZEMBRA_ROW_TC(NAME, KIND) ZM(NAME),
+        ZEMBRA_TC_GETTERS(ZEMBRA_ROW_TC)
+#undef ZEMBRA_ROW_TC
     };
 }
 

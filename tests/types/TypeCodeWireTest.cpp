@@ -338,18 +338,37 @@ TEST_F(TypeCodeWire, AnyValuesRoundTrip) {
     }
 }
 
-// A sequence of structs without members takes no octets per element: the count is bounded all
-// the same.
-TEST_F(TypeCodeWire, ElementsThatTakeNoOctetsAreStillCounted) {
+// Huge counts are refused before they size anything: elements that take no octets (structs
+// without members) by the component budget, huge elements (arrays of arrays) without the size
+// product overflowing.
+TEST_F(TypeCodeWire, HugeCountsAreRefused) {
     auto empty = f().createStructTc("IDL:E:1.0", "E", structMembers({}));
-    auto seq = f().createSequenceTc(0, empty);
+    auto huge = f().createArrayTc(0x7FFFFFFF, f().createArrayTc(0x7FFFFFFF, prim(tk_long)));
+    for (const TcPtr& element : {empty, huge}) {
+        SCOPED_TRACE(element->getChId());
+        auto out = stream();
+        out->writeTypeCode(f().createSequenceTc(0, element));
+        out->writeUlong(0x7FFFFFFF);
+        auto in = loaded(contents(*out));
+        auto e = raisedBy([&] { in->readAny(); });
+        ASSERT_TRUE(e);
+        EXPECT_NE(e->Description.find("MARSHAL:1.0] minor code [1]"), std::string::npos) << e->Description;
+    }
+}
+
+// Many elements that pay their octets are fine: the budgets bound only what a message does not
+// pay for.
+TEST_F(TypeCodeWire, AThousandStructsAreRead) {
+    auto point = f().createStructTc("IDL:Point:1.0", "Point",
+                                    structMembers({{"x", prim(tk_long)}, {"y", prim(tk_long)}, {"z", prim(tk_long)}}));
     auto out = stream();
-    out->writeTypeCode(seq);
-    out->writeUlong(0x7FFFFFFF);
-    auto in = loaded(contents(*out));
-    auto e = raisedBy([&] { in->readAny(); });
-    ASSERT_TRUE(e);
-    EXPECT_NE(e->Description.find("MARSHAL"), std::string::npos) << e->Description;
+    out->writeTypeCode(f().createSequenceTc(0, point));
+    out->writeUlong(5000);
+    for (int i = 0; i < 15000; ++i) out->writeLong(i);
+    auto any = loaded(contents(*out))->readAny();
+    auto again = stream();
+    again->writeAny(any);
+    EXPECT_EQ(contents(*again), contents(*out));
 }
 
 // A failed init leaves the Any as it was.

@@ -5,8 +5,6 @@
 
 #include <omniORB4/CORBA.h>
 
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include "IDLType.hh"
@@ -18,7 +16,6 @@ namespace {
 
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
-using zembra::interop::serveUntilStopped;
 
 constexpr std::string_view kUsage = "idltype_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
@@ -81,19 +78,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
     PortableServer::ServantBase_var other = new OtherServant;
     poa->activate_object_with_id(otherId, other.in());
     CORBA::Object_var ref = poa->id_to_reference(oid);
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
-
-    CORBA::String_var ior = orb->object_to_string(ref);
-    if (!o.iorFile.empty()) {
-        std::ofstream out(o.iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << "idltype_server: cannot write " << o.iorFile << "\n";
-            return 1;
-        }
-    }
-    return serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
+    return zembra::interop::publishAndServe(orb, poa, ref, "idltype_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
