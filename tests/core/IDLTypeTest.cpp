@@ -101,6 +101,27 @@ TEST_F(IDLType, SetObjRefKeepsOrDropsTheReference) {
     EXPECT_FALSE(listener.readableWithin(50));
 }
 
+// A stub goes out as its reference under its own interface's id, as an object and as an abstract
+// interface; a nil stub as the nil reference.
+TEST_F(IDLType, AStubIsWrittenAsItsReference) {
+    RawSocket listener = RawSocket::listener();
+    auto stub = mCBIDLType::narrowUnchecked(at(listener.port(), "IDL:Test/Other:1.0"));
+    auto s = orbStream(orb, cOrbStream::kGIOP_1_2);
+    s->writeAbstract(stub);
+    s->writeObject(stub);
+    s->writeObject(std::make_shared<cCBIDLType>());
+    s->setPos(0);
+    auto abstract = std::dynamic_pointer_cast<cOrbObjRef>(s->readAbstract(nullptr));
+    auto object = s->readObject();
+    for (const auto& ref : {abstract, object ? object->getObjRef() : nullptr}) {
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->TypeId(), kIDLTypeId);
+        EXPECT_EQ(ref->objectKey(), stub->getObjRef()->objectKey());
+    }
+    EXPECT_EQ(s->readObject(), nullptr);
+    EXPECT_FALSE(listener.readableWithin(50));
+}
+
 // --- Unmarshalling: a type_def from a stream ---
 
 // What a member record does with its type_def: read the reference, narrow it unchecked. The host
