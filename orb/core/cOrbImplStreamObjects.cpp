@@ -10,6 +10,7 @@
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
@@ -46,19 +47,13 @@ void cOrbImpl::writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>
 std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
                                                              const std::shared_ptr<cOrbValueBase>& oValueBase) {
     if (oIn.readBoolean()) return convertedTo<cOrbAbstractBase>(oIn.readObject());
-    return convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
+    return typeSystem_->readAbstractValue(oIn, oValueBase);
 }
 
 void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
-    if (!oAbstract) {
-        oOut.writeAbstract(nullptr);
-    } else if (oAbstract->isObjRef()) {
-        oOut.writeBoolean(true);
-        oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
-    } else {
-        oOut.writeBoolean(false);
-        oOut.writeValue(convertedTo<cOrbValueBase>(oAbstract));
-    }
+    if (typeSystem_->writeAbstractValue(oOut, oAbstract)) return;
+    oOut.writeBoolean(true);
+    oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
 }
 
 }  // namespace zembra

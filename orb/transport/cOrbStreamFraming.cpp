@@ -47,14 +47,14 @@ void cOrbStream::writeGIOPHead() {
     labeled("writeGIOPHead", [&] {
         // Flags, type and size are patched in place when the message is sent; until then they
         // keep what the buffer holds, which in fresh space is zero (written here at once).
-        const bool fresh = relPos_ >= definedEnd();
-        std::ptrdiff_t at = reserveAligned<1>(kHeaderSize, fresh ? Fill::Written : Fill::Partly);
-        uint8_t* p = base_ + at;
+        const bool fresh = buf_.relPos() >= buf_.definedEnd();
+        std::ptrdiff_t at = buf_.reserveAligned<1>(kHeaderSize, fresh ? Fill::Written : Fill::Partly);
+        uint8_t* p = buf_.at(at);
         std::copy(kMagic.begin(), kMagic.end(), p);
         p[4] = static_cast<uint8_t>(iGIOPVersion_ / 256);
         p[5] = static_cast<uint8_t>(iGIOPVersion_ % 256);
         if (fresh) std::fill(p + 6, p + kHeaderSize, uint8_t{0});
-        relPos_ = at + kHeaderSize;
+        buf_.passTo(at + kHeaderSize);
     });
 }
 
@@ -65,18 +65,18 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
             cOrbSocket& sock = platform::deref(oSock);
             setPos(6);
             if (iGIOPVersion_ == kGIOP_1_0) {
-                writeBoolean(littleEndian_);
+                writeBoolean(buf_.littleEndian());
             } else {
-                writeOctet(static_cast<uint8_t>((littleEndian_ ? kFlagLittleEndian : 0) |
+                writeOctet(static_cast<uint8_t>((buf_.littleEndian() ? kFlagLittleEndian : 0) |
                                                 (moreFragments_ ? kFlagMoreFragments : 0)));
             }
             writeOctet(msgType);
-            writeUlong(bufEof() - kHeaderSize);
+            writeUlong(buf_.bufEof() - kHeaderSize);
             if (logsMessages(iLogLevel_)) {
                 oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
                 if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
             }
-            sock.sendBuffer(octets(), bufEof());
+            sock.sendBuffer(buf_.octets(), buf_.bufEof());
         },
         [&] {
             // A message that did not go out whole leaves the connection unusable.
@@ -120,91 +120,88 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
         // One receive takes what has arrived, as far as the buffer has room: a small message
         // comes whole. Octets kept from an earlier receive give the header first, so that they
         // are never kept again. Nothing of the stream changes before octets have come.
-        if (buffer_.capacity() < kHeaderSize) {
-            if (!buffer_.data()) raiseSubscript();
-            settleDefined();
-            buffer_.grow(kHeaderSize, true);
-            rebase();
+        if (buf_.capacity() < kHeaderSize) {
+            if (!buf_.block()) CdrBuffer::raiseSubscript();
+            buf_.grow(kHeaderSize, true);
         }
         const int32_t room =
-            sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buffer_.capacity());
-        const int32_t got = sock.recvWaiting(octets(), 0, room);
+            sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buf_.capacity());
+        const int32_t got = sock.recvWaiting(buf_.octets(), 0, room);
         if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
         if (got == 0) return kNothingArrived;
-        setPositions(0, 0, 0);
-        arrived(0, got);
+        buf_.setPositions(0, 0, 0);
+        buf_.arrived(0, got);
         // The socket's receive deadline counts for the whole message, from its first octets.
         recvDeadline_ = platform::Deadline(sock.RecvDeadline());
         recvNeed_ = kHeaderSize;
         if (got >= kHeaderSize) readGIOPHeader(sock);
     }
-    if (bufEof() < kHeaderSize) {
+    if (buf_.bufEof() < kHeaderSize) {
         if (!recvUpTo(sock, kHeaderSize, wait)) return kMessageNotWhole;
         readGIOPHeader(sock);
     }
-    while (bufEof() < recvNeed_) {
-        if (bufEof() == buffer_.capacity()) growForBody();
-        if (!recvUpTo(sock, std::min<int64_t>(buffer_.capacity(), recvNeed_), wait)) return kMessageNotWhole;
+    while (buf_.bufEof() < recvNeed_) {
+        if (buf_.bufEof() == buf_.capacity()) growForBody();
+        if (!recvUpTo(sock, std::min<int64_t>(buf_.capacity(), recvNeed_), wait)) return kMessageNotWhole;
     }
     recvNeed_ = 0;
-    bufPos(kHeaderSize);
+    buf_.bufPos(kHeaderSize);
     if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
-    return static_cast<int16_t>(buffer_.data()[7]);
+    return static_cast<int16_t>(buf_.block()[7]);
 }
 
 void cOrbStream::readGIOPHeader(cOrbSocket& sock) {
-    const uint8_t* head = buffer_.data();
+    const uint8_t* head = buf_.block();
     if (!std::equal(kMagic.begin(), kMagic.end(), head)) raiseMarshal(1, "GIOP magic is wrong");
     int32_t version = head[4] * 256 + head[5];
     if (version == kGIOP_1_0) {
-        bufPos(6);
-        byteOrder(readBoolean());
+        buf_.bufPos(6);
+        buf_.byteOrder(readBoolean());
         moreFragments_ = false;
     } else if (version == kGIOP_1_1 || version == kGIOP_1_2) {
-        byteOrder((head[6] & kFlagLittleEndian) != 0);
+        buf_.byteOrder((head[6] & kFlagLittleEndian) != 0);
         moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
     } else {
         raiseMarshal(1, "GIOP version " + platform::hexText(static_cast<uint32_t>(version)) + " is unsupported");
     }
     iGIOPVersion_ = static_cast<int16_t>(version);
     msgComplete_ = !moreFragments_;
-    bufPos(8);
+    buf_.bufPos(8);
     const auto bodySize = static_cast<uint32_t>(readUlong());
     refuseSize(bodySize);
 
     // The body goes straight into the buffer, unzeroed: the octets count as written once they
     // have arrived.
     const int64_t total = int64_t{kHeaderSize} + bodySize;
-    if (bufEof() > total) {
+    if (buf_.bufEof() > total) {
         // The next message's first octets: the socket keeps them for its next receive. Here
         // they read as zero again, as fresh octets past the data end do.
-        auto surplus = octets().subspan(static_cast<size_t>(total), static_cast<size_t>(bufEof() - total));
+        auto surplus = buf_.octets().subspan(static_cast<size_t>(total), static_cast<size_t>(buf_.bufEof() - total));
         sock.keepReadAhead(surplus);
         std::fill(surplus.begin(), surplus.end(), uint8_t{0});
-        eofAt(static_cast<std::ptrdiff_t>(total));
+        buf_.eofAt(static_cast<std::ptrdiff_t>(total));
     }
     recvNeed_ = static_cast<int32_t>(total);
 }
 
 bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait) {
-    while (bufEof() < end) {
-        const int32_t eof = bufEof();
+    while (buf_.bufEof() < end) {
+        const int32_t eof = buf_.bufEof();
         const auto wanted = static_cast<int32_t>(end - eof);
         // Without wait, it asks again until nothing more is there: octets keep arriving while a
         // large message is taken, and each stop costs a pass of the event loop.
-        const int32_t got = sock.recvPart(octets(), eof, wanted, recvDeadline_, wait);
-        if (got > 0) arrived(eof, got);
+        const int32_t got = sock.recvPart(buf_.octets(), eof, wanted, recvDeadline_, wait);
+        if (got > 0) buf_.arrived(eof, got);
         else if (!wait) return false;
     }
     return true;
 }
 
 void cOrbStream::growForBody() {
-    const int64_t capacity = buffer_.capacity();
+    const int64_t capacity = buf_.capacity();
     int64_t next = std::min<int64_t>(recvNeed_, std::max(capacity * 2, kFirstBodyRoom));
     if (recvNeed_ - next < (next - capacity) / 4) next = recvNeed_;
-    buffer_.grow(next, true);
-    rebase();
+    buf_.grow(next, true);
 }
 
 bool cOrbStream::isComplete() const { return msgComplete_; }
@@ -212,14 +209,14 @@ bool cOrbStream::isComplete() const { return msgComplete_; }
 bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>& oIn) {
     return labeled("addFragment", [&] {
         cOrbStream& in = platform::deref(oIn);
-        if (in.littleEndian_ != littleEndian_) raiseMarshal(0, "Byte order mismatch");
+        if (in.buf_.littleEndian() != buf_.littleEndian()) raiseMarshal(0, "Byte order mismatch");
         int32_t n = in.Available();
         if (n > 0) {
-            refuseSize(int64_t{bufEof()} + n - kHeaderSize);
-            int32_t pos = bufPos();
-            bufPos(bufEof());
+            refuseSize(int64_t{buf_.bufEof()} + n - kHeaderSize);
+            int32_t pos = buf_.bufPos();
+            buf_.bufPos(buf_.bufEof());
             writeStream(oIn, n);
-            bufPos(pos);
+            buf_.bufPos(pos);
         }
         if (in.isComplete()) msgComplete_ = true;
         return msgComplete_;
@@ -230,26 +227,28 @@ bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>& oIn) {
 
 void cOrbStream::sendToIOR(std::string& sIOR) {
     labeled("sendIOR", [&] {
+        // A destroyed stream holds no octets to read.
+        if (!buf_.block()) CdrBuffer::raiseSubscript();
         setPos(0);
         std::string text;
-        const int32_t eof = bufEof();
-        const uint8_t* octet = buffer_.data();
+        const int32_t eof = buf_.bufEof();
+        const uint8_t* octet = buf_.block();
         text.reserve(4 + 2 * static_cast<size_t>(eof));
         text = "IOR:";
         for (int32_t i = 0; i < eof; ++i) {
             platform::appendHexOctet(text, octet[i]);
         }
         sIOR = std::move(text);
-        bufPos(eof);
+        buf_.bufPos(eof);
     });
 }
 
 void cOrbStream::recvFromIOR(const std::string& sIOR) {
     labeled("recvIOR", [&] {
-        setPositions(0, 0, 0);
+        buf_.setPositions(0, 0, 0);
         // Two digits an octet after the "IOR:"; an odd last digit is an octet of its own.
         const size_t digits = sIOR.size() > 4 ? sIOR.size() - 4 : 0;
-        if ((digits + 1) / 2 > INT32_MAX) raiseOverflow();
+        if ((digits + 1) / 2 > INT32_MAX) CdrBuffer::raiseOverflow();
         const auto n = static_cast<int32_t>((digits + 1) / 2);
         writeEnsure(n);
         for (int32_t i = 0; i < n; ++i) {
@@ -259,25 +258,21 @@ void cOrbStream::recvFromIOR(const std::string& sIOR) {
             int value = at + 1 < sIOR.size() ? high * 16 + low : high;
             if (high < 0 || low < 0)
                 raiseMarshal(1, "Unexpected IOR digits: " + sIOR.substr(at, 2) + ", at " + std::to_string(at + 1));
-            base_[i] = static_cast<uint8_t>(value);
+            *buf_.at(i) = static_cast<uint8_t>(value);
         }
-        bufPos(0);
+        buf_.bufPos(0);
     });
 }
 
 // --- Hex dump ---
 
 void cOrbStream::dumpBuffer(const std::string& FileName) {
-    const auto capacity = static_cast<size_t>(buffer_.capacity());
-    const auto eof = static_cast<size_t>(std::max(bufEof(), 0));
+    const auto capacity = static_cast<size_t>(buf_.capacity());
+    const auto eof = static_cast<size_t>(std::max(buf_.bufEof(), 0));
     // The rows show whole groups past the data end, which read as zero where nothing was written.
-    if (buffer_.data()) {
-        settleDefined();
-        buffer_.define(static_cast<int64_t>(std::min(capacity, (eof + 15) / 16 * 16)));
-        rebase();
-    }
-    const uint8_t* octet = buffer_.data();
-    std::string text = mZembra::logTimeStamp() + " D Start, bufEof= " + std::to_string(bufEof()) + "\r\n";
+    buf_.defineUpTo(static_cast<int64_t>((eof + 15) / 16 * 16));
+    const uint8_t* octet = buf_.block();
+    std::string text = mZembra::logTimeStamp() + " D Start, bufEof= " + std::to_string(buf_.bufEof()) + "\r\n";
     char offset[24];
     for (size_t row = 0; row < eof; row += 16) {
         std::snprintf(offset, sizeof offset, "%09zu", row);

@@ -36,9 +36,9 @@ int32_t byteOrderMark(const uint8_t* p, bool& little) {
 
 bool cOrbStream::readBoolean() {
     return labeled("readBoolean", [&] {
-        uint8_t v = readRaw<uint8_t>();
+        uint8_t v = buf_.readRaw<uint8_t>();
         if (v > 1)
-            raiseMarshal(1, "Unexpected value: " + std::to_string(v) + ", bufPos= " + std::to_string(bufPos()));
+            raiseMarshal(1, "Unexpected value: " + std::to_string(v) + ", bufPos= " + std::to_string(buf_.bufPos()));
         return v == 1;
     });
 }
@@ -58,11 +58,11 @@ platform::Variant cOrbStream::readLonglong() {
 }
 
 platform::Variant cOrbStream::readUlonglong() {
-    moveTo(bufStart_ + alignUp<8>(relPos_));
+    buf_.moveTo(buf_.bufStart() + CdrBuffer::alignUp<8>(buf_.relPos()));
     auto first = static_cast<uint32_t>(readLong());
     auto second = static_cast<uint32_t>(readLong());
-    uint64_t high = littleEndian_ ? second : first;
-    uint64_t low = littleEndian_ ? first : second;
+    uint64_t high = buf_.littleEndian() ? second : first;
+    uint64_t low = buf_.littleEndian() ? first : second;
     return (high << 32) | low;
 }
 
@@ -74,7 +74,7 @@ void cOrbStream::writeLonglong(const platform::Variant& wVal) {
 void cOrbStream::writeUlonglong(const platform::Variant& wVal) { writeHalves(wVal.toWide()); }
 
 void cOrbStream::writeHalves(Wide value) {
-    relPos_ = reserveAligned<8>(8, Fill::Partly);
+    buf_.passTo(buf_.reserveAligned<8>(8, Fill::Partly));
     Wide hi = value / k2To32;  // truncates toward zero
     Wide lo = value - k2To32 * hi;
     if (lo >= k2To32) {
@@ -87,22 +87,22 @@ void cOrbStream::writeHalves(Wide value) {
     if (lo >= k2To31) lo -= k2To32;
     if (hi >= k2To31) hi -= k2To32;
     // Only the high half can still be out of range: the value passes the 64-bit octets.
-    if (hi < -k2To31 || hi >= k2To31) raiseOverflow();
+    if (hi < -k2To31 || hi >= k2To31) CdrBuffer::raiseOverflow();
     auto high = static_cast<int32_t>(hi);
     auto low = static_cast<int32_t>(lo);
-    writeLong(littleEndian_ ? low : high);
-    writeLong(littleEndian_ ? high : low);
+    writeLong(buf_.littleEndian() ? low : high);
+    writeLong(buf_.littleEndian() ? high : low);
 }
 
 // --- long double: 16 octets held least significant first ---
 
 std::shared_ptr<cOrblongdouble> cOrbStream::readLongdouble() {
     return labeled("readLongdouble", [&] {
-        moveTo(bufStart_ + alignUp<8>(relPos_));
+        buf_.moveTo(buf_.bufStart() + CdrBuffer::alignUp<8>(buf_.relPos()));
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
-        std::memcpy(bytes.data(), readable(bytes.size()), bytes.size());
-        readTo(relPos_ + static_cast<std::ptrdiff_t>(bytes.size()));
-        if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
+        std::memcpy(bytes.data(), buf_.readable(bytes.size()), bytes.size());
+        buf_.readTo(buf_.relPos() + static_cast<std::ptrdiff_t>(bytes.size()));
+        if (!buf_.littleEndian()) std::reverse(bytes.begin(), bytes.end());
         auto value = std::make_shared<cOrblongdouble>();
         value->setBytes(bytes);
         return value;
@@ -113,10 +113,10 @@ void cOrbStream::writeLongdouble(const std::shared_ptr<cOrblongdouble>& wVal) {
     labeled("writeLongdouble", [&] {
         std::array<uint8_t, cOrblongdouble::kSize> bytes;
         platform::deref(wVal).getBytes(bytes);
-        if (!littleEndian_) std::reverse(bytes.begin(), bytes.end());
-        std::ptrdiff_t at = reserveAligned<8>(bytes.size(), Fill::Written);
-        std::memcpy(base_ + at, bytes.data(), bytes.size());
-        relPos_ = at + static_cast<std::ptrdiff_t>(bytes.size());
+        if (!buf_.littleEndian()) std::reverse(bytes.begin(), bytes.end());
+        std::ptrdiff_t at = buf_.reserveAligned<8>(bytes.size(), Fill::Written);
+        std::memcpy(buf_.at(at), bytes.data(), bytes.size());
+        buf_.passTo(at + static_cast<std::ptrdiff_t>(bytes.size()));
     });
 }
 
@@ -124,40 +124,40 @@ void cOrbStream::writeLongdouble(const std::shared_ptr<cOrblongdouble>& wVal) {
 
 int16_t cOrbStream::readWchar() {
     if (iGIOPVersion_ < kGIOP_1_2) return readShort();
-    int32_t length = readRaw<uint8_t>();
+    int32_t length = buf_.readRaw<uint8_t>();
     if (length < 2) raiseMarshal(1, "Unexpected wchar length: " + std::to_string(length));
-    const uint8_t* p = readable(length);
+    const uint8_t* p = buf_.readable(length);
     // A mark only precedes a unit: two octets alone are the unit itself (U+FEFF, U+FFFE).
     bool little = false;
     int32_t mark = length >= 4 ? byteOrderMark(p, little) : 0;
     uint16_t unit = little ? static_cast<uint16_t>(p[mark] | p[mark + 1] << 8)
                            : static_cast<uint16_t>(p[mark] << 8 | p[mark + 1]);
-    readTo(relPos_ + length);  // passes the second half of a surrogate pair too
+    buf_.readTo(buf_.relPos() + length);  // passes the second half of a surrogate pair too
     return static_cast<int16_t>(unit);
 }
 
 void cOrbStream::writeWchar(int16_t wVal) {
     if (iGIOPVersion_ < kGIOP_1_2) return writeShort(wVal);
     auto unit = static_cast<uint16_t>(wVal);
-    std::ptrdiff_t at = reserveAligned<1>(3, Fill::Written);
-    uint8_t* p = base_ + at;
+    std::ptrdiff_t at = buf_.reserveAligned<1>(3, Fill::Written);
+    uint8_t* p = buf_.at(at);
     p[0] = 2;
     p[1] = static_cast<uint8_t>(unit >> 8);
     p[2] = static_cast<uint8_t>(unit);
-    relPos_ = at + 3;
+    buf_.passTo(at + 3);
 }
 
 // --- string: count with the terminating 0, the octets, the 0 ---
 
 [[gnu::always_inline]] inline void cOrbStream::writeNarrow(std::string_view body) {
-    if (body.size() >= INT32_MAX) raiseOverflow();
+    if (body.size() >= INT32_MAX) CdrBuffer::raiseOverflow();
     auto length = static_cast<int32_t>(body.size());
     writeUlong(length + 1);
-    std::ptrdiff_t at = reserveAligned<1>(std::ptrdiff_t{length} + 1, Fill::Written);
-    uint8_t* p = base_ + at;
+    std::ptrdiff_t at = buf_.reserveAligned<1>(std::ptrdiff_t{length} + 1, Fill::Written);
+    uint8_t* p = buf_.at(at);
     std::memcpy(p, body.data(), body.size());
     p[length] = 0;
-    relPos_ = at + length + 1;
+    buf_.passTo(at + length + 1);
 }
 
 void cOrbStream::writeString(const std::string& wVal) {
@@ -175,7 +175,7 @@ std::string cOrbStream::readString(int32_t maxLen) {
         if (count - 1 >= Available())
             raiseMarshal(0, "Illegal string length: " + std::to_string(count - 1) + " >= " +
                                 std::to_string(Available()));
-        std::string_view body(reinterpret_cast<const char*>(readable(count)), static_cast<size_t>(count - 1));
+        std::string_view body(reinterpret_cast<const char*>(buf_.readable(count)), static_cast<size_t>(count - 1));
         bool utf8 = lTCSC_ == kTcsUtf8;
         if (maxLen != 0) {
             int32_t characters = utf8 ? platform::utf16Length(body) : count - 1;
@@ -183,7 +183,7 @@ std::string cOrbStream::readString(int32_t maxLen) {
                 raiseMarshal(0, "Out of bounds: " + std::to_string(characters) + " > " + std::to_string(maxLen));
         }
         std::string text = utf8 ? std::string(body) : platform::latin1ToUtf8(body);
-        readTo(relPos_ + count);  // the last octet is passed over unchecked
+        buf_.readTo(buf_.relPos() + count);  // the last octet is passed over unchecked
         return text;
     });
 }
@@ -200,17 +200,17 @@ platform::Variant cOrbStream::writeWString(const std::string& wVal) {
         std::u16string units = platform::utf8ToUtf16(wVal);
         WideForm form = wideForm();
         auto length = static_cast<int64_t>(units.size());
-        if (length > INT32_MAX / 2) raiseOverflow();  // the count must fit a long
+        if (length > INT32_MAX / 2) CdrBuffer::raiseOverflow();  // the count must fit a long
         writeUlong(static_cast<int32_t>(form == WideForm::Counted ? length + 1 : 2 * length));
         if (length > 0) {
             auto octets = static_cast<int32_t>(2 * length);
-            std::ptrdiff_t at = reserveAligned<1>(octets, Fill::Written);
-            uint8_t* p = base_ + at;
+            std::ptrdiff_t at = buf_.reserveAligned<1>(octets, Fill::Written);
+            uint8_t* p = buf_.at(at);
             for (char16_t unit : units) {
                 *p++ = static_cast<uint8_t>(unit >> 8);
                 *p++ = static_cast<uint8_t>(unit);
             }
-            relPos_ = at + octets;
+            buf_.passTo(at + octets);
         }
         if (form == WideForm::Counted) writeShort(0);
         return platform::Variant{};
@@ -222,12 +222,12 @@ std::string cOrbStream::readWString(int32_t maxLen) {
         int32_t count = readUlong();
         WideForm form = wideForm();
         int64_t octets = form == WideForm::Counted ? (int64_t{count} - 1) * 2 : count;
-        if (octets < INT32_MIN || octets > INT32_MAX) raiseOverflow();
+        if (octets < INT32_MIN || octets > INT32_MAX) CdrBuffer::raiseOverflow();
         auto size = static_cast<int32_t>(octets);
         if (size < 0 || size % 2 != 0) raiseMarshal(1, "Unexpected wstring value: lNOcts= " + std::to_string(size));
         if (size > Available())
             raiseMarshal(1, "Illegal wstring length: " + std::to_string(size) + " > " + std::to_string(Available()));
-        const uint8_t* p = readable(size);
+        const uint8_t* p = buf_.readable(size);
         bool little = false;
         int32_t mark = size >= 2 ? byteOrderMark(p, little) : 0;
         int32_t units = (size - mark) / 2;
@@ -239,7 +239,7 @@ std::string cOrbStream::readWString(int32_t maxLen) {
             c = little ? static_cast<char16_t>(unit[0] | unit[1] << 8) : static_cast<char16_t>(unit[0] << 8 | unit[1]);
             unit += 2;
         }
-        readTo(relPos_ + size);
+        buf_.readTo(buf_.relPos() + size);
         if (form == WideForm::Counted && readShort() != 0) raiseMarshal(0, "Terminating null character missing");
         return platform::utf16ToUtf8(text);
     });

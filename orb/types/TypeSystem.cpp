@@ -13,7 +13,7 @@
 namespace zembra {
 namespace {
 
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
+using mZembra::notYet;
 
 // The object as one of its other interfaces; null stays null, an object without it is a type
 // mismatch.

@@ -27,7 +27,6 @@ public:
 
 private:
     std::string Value_;
-    int32_t lUniqueId_ = 0;  // drawn on the first UniqueId call
 };
 
 }  // namespace zembra

@@ -125,14 +125,6 @@ struct StatusCase {
     std::optional<platform::ErrorRecord> error;   // what it raises otherwise; "{id}" is the ReqId
 };
 
-platform::ErrorRecord raisedAs(SysEx ex, int32_t minor, int32_t completed, const std::string& detail,
-                               const std::string& source) {
-    const std::string completion = completed == CompletedNO ? "NO" : completed == CompletedMAYBE ? "MAYBE" : "YES";
-    return {mZembra::sysExNumber(static_cast<int32_t>(ex), completed), source,
-            "CORBA System Exception: [" + std::string(sysExRow(ex).repoId) + "] minor code [" +
-                std::to_string(minor) + "][" + completion + "], " + detail};
-}
-
 const StatusCase kStatuses[] = {
     {"NoException", [](cOrbStream& out) { out.writeLong(5); return 0; }, false, false, std::nullopt},
     {"UserException",
@@ -148,7 +140,7 @@ const StatusCase kStatuses[] = {
          return 1;
      },
      false, std::nullopt,
-     raisedAs(SysEx::UNKNOWN, 0, CompletedMAYBE, "Unknown USER_EXCEPTION [IDL:Test/Oops:1.0] received", "")},
+     systemError(SysEx::UNKNOWN, 0, CompletedMAYBE, "Unknown USER_EXCEPTION [IDL:Test/Oops:1.0] received", "")},
     {"SystemExceptionWritten",
      [](cOrbStream& out) {
          out.writeString("IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0");
@@ -157,13 +149,13 @@ const StatusCase kStatuses[] = {
          return 2;
      },
      false, std::nullopt,
-     raisedAs(SysEx::OBJECT_NOT_EXIST, 3, CompletedNO, "Received, ReqId= {id}", "invokeReqst:readRaiseSystemEx")},
+     systemError(SysEx::OBJECT_NOT_EXIST, 3, CompletedNO, "Received, ReqId= {id}", "invokeReqst:readRaiseSystemEx")},
     {"SystemExceptionRaised",
      [](cOrbStream&) -> int32_t { mZembra::raiseSys(SysEx::BAD_PARAM, 7, CompletedNO, "bad"); },
      false, std::nullopt,
-     raisedAs(SysEx::BAD_PARAM, 7, CompletedNO, "Received, ReqId= {id}", "invokeReqst:readRaiseSystemEx")},
+     systemError(SysEx::BAD_PARAM, 7, CompletedNO, "Received, ReqId= {id}", "invokeReqst:readRaiseSystemEx")},
     {"NeedsAddressingMode", [](cOrbStream&) { return 5; }, true, std::nullopt,
-     raisedAs(SysEx::MARSHAL, 1, CompletedMAYBE, "Unknown repStatus: 5", "invokeReqst")},
+     systemError(SysEx::MARSHAL, 1, CompletedMAYBE, "Unknown repStatus: 5", "invokeReqst")},
 };
 
 class ClientColocationStatus : public ClientColocation, public ::testing::WithParamInterface<StatusCase> {};

@@ -40,14 +40,6 @@ constexpr uint8_t kLocateRequestMsg = 3;
 
 using Body = std::function<void(PeerMessageWriter&)>;
 
-platform::ErrorRecord raisedAs(SysEx ex, int32_t minor, int32_t completed, const std::string& detail,
-                               const std::string& source) {
-    const char* completion = completed == CompletedNO ? "NO" : completed == CompletedMAYBE ? "MAYBE" : "YES";
-    return {mZembra::sysExNumber(static_cast<int32_t>(ex), completed), source,
-            "CORBA System Exception: [" + std::string(sysExRow(ex).repoId) + "] minor code [" +
-                std::to_string(minor) + "][" + completion + "], " + detail};
-}
-
 class ClientInvocation : public ::testing::Test {
 protected:
     ClientInvocation() { orb->RelativeRoundtripTimeout(10000); }
@@ -161,10 +153,10 @@ const StatusCase kReplies[] = {
     {"NoException", 0, [](PeerMessageWriter& w) { w.ulong(5); }, std::nullopt},
     {"UserException", 1, [](PeerMessageWriter& w) { w.string("IDL:Test/Oops:1.0").ulong(9); }, std::nullopt},
     {"SystemException", 2, peerSystemException("IDL:omg.org/CORBA/OBJECT_NOT_EXIST:1.0", 1, CompletedNO),
-     raisedAs(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO, "Received from {peer}, ReqId= {id}",
+     systemError(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO, "Received from {peer}, ReqId= {id}",
               "invokeReqst:readRaiseSystemEx")},
     {"NeedsAddressingMode", 5, {},
-     raisedAs(SysEx::MARSHAL, 1, CompletedMAYBE, "Unknown repStatus: 5", "invokeReqst")},
+     systemError(SysEx::MARSHAL, 1, CompletedMAYBE, "Unknown repStatus: 5", "invokeReqst")},
 };
 
 class ClientReplyStatus : public ClientInvocation,
@@ -419,7 +411,7 @@ TEST_F(ClientInvocation, AClosingPeerFailsTheCall) {
         return PeerAnswer{peerCloseConnection(m.version), true};
     };
     const platform::ErrorRecord closed =
-        raisedAs(SysEx::COMM_FAILURE, 1, CompletedMAYBE, "CloseConnection received", "invokeReqst");
+        systemError(SysEx::COMM_FAILURE, 1, CompletedMAYBE, "CloseConnection received", "invokeReqst");
     auto fresh = peerRef(k1_2, "fresh");
     auto err = raisedBy([&] { call(*fresh, "op"); });
     ASSERT_TRUE(err);
@@ -459,9 +451,9 @@ TEST_F(ClientInvocation, ASilentPeerTimesOut) {
     ASSERT_TRUE(err);
     // Two clocks watch the silence: the wait's own, and the idle test of a nested pass, which may
     // close the connection first on a slow machine; then the request's result tells.
-    const auto byWait = raisedAs(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime 300ms",
+    const auto byWait = systemError(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime 300ms",
                                  "invokeReqst:recvReply:ConnReqWait");
-    const auto byIdleTest = raisedAs(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime", "invokeReqst");
+    const auto byIdleTest = systemError(SysEx::TIMEOUT, 0, CompletedMAYBE, "ReplyEndTime", "invokeReqst");
     EXPECT_TRUE(*err == byWait || *err == byIdleTest) << err->Source << ": " << err->Description;
     EXPECT_EQ(request->getResType(), ResultType::kReplyTimeout);
     request->delete_();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/EchoCases.h"
 #include "tests/interop/OmniTools.h"
 #include "tests/interop/ZembraEchoServer.h"
 
@@ -22,14 +23,6 @@ ZembraEchoServer::Options serverOptions(std::string giop, std::string key = "Ech
     o.extra = std::move(extra);
     return o;
 }
-
-struct VersionCase {
-    std::string giop;
-    bool viaCorbaloc;  // else the stringified IOR
-    friend void PrintTo(const VersionCase& c, std::ostream* os) {
-        *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR");
-    }
-};
 
 class OmniClientToZembra : public ::testing::TestWithParam<VersionCase> {};
 
@@ -53,15 +46,7 @@ TEST_P(OmniClientToZembra, EveryOperationAnswered) {
     EXPECT_TRUE(server.process().running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OmniClientToZembra,
-                         ::testing::Values(VersionCase{"1.0", false}, VersionCase{"1.0", true},
-                                           VersionCase{"1.1", false}, VersionCase{"1.1", true},
-                                           VersionCase{"1.2", false}, VersionCase{"1.2", true}),
-                         [](const auto& info) {
-                             std::string v = info.param.giop;
-                             v.erase(v.find('.'), 1);
-                             return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
-                         });
+INSTANTIATE_TEST_SUITE_P(Versions, OmniClientToZembra, ::testing::ValuesIn(kVersionCases), versionCaseName);
 
 // omniORB sends a GIOP 1.1 message above 8192 octets in fragments, which GIOP 1.1 cannot name
 // a request for: the call fails clearly, and the server goes on serving.

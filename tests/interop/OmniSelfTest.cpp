@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "tests/interop/EchoCases.h"
 #include "tests/interop/OmniEchoServer.h"
 #include "tests/interop/OmniNameService.h"
 #include "tests/interop/OmniTools.h"
@@ -16,35 +17,6 @@ namespace zembra::interop {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::set<std::string> kEchoOperations = {"echoString", "echoWString", "add",       "scale",     "echoOctets",
-                                               "echoLongs",  "ping",        "pingCount", "fail",      "failSystem",
-                                               "self",       "movePoint",   "echoAny"};
-
-// The operations among requests ("<op> giop=<v>"); every one must have come in version giop.
-std::set<std::string> operationsIn(const std::vector<std::string>& requests, const std::string& giop) {
-    std::set<std::string> ops;
-    for (const std::string& r : requests) {
-        size_t blank = r.find(' ');
-        EXPECT_EQ(r.substr(blank + 1), "giop=" + giop) << r;
-        if (std::string op = r.substr(0, blank); kEchoOperations.count(op)) ops.insert(op);
-    }
-    return ops;
-}
-
-struct VersionCase {
-    std::string giop;
-    bool viaCorbaloc;  // else the stringified IOR
-    friend void PrintTo(const VersionCase& c, std::ostream* os) {
-        *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR");
-    }
-};
-
-std::string versionCaseName(const ::testing::TestParamInfo<VersionCase>& info) {
-    std::string v = info.param.giop;
-    v.erase(v.find('.'), 1);
-    return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
-}
 
 class OmniVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -63,14 +35,10 @@ TEST_P(OmniVersionTest, ClientCallsEveryOperation) {
     EXPECT_EQ(clientLine(run, "echoWString").starts_with("echoWString: ok "), wide) << run.output();
     std::set<std::string> expected = kEchoOperations;
     if (!wide) expected.erase("echoWString");
-    EXPECT_EQ(operationsIn(server.takeRequests(), c.giop), expected);
+    EXPECT_EQ(operationsIn(server.takeRequests(), c.giop, &kEchoOperations), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OmniVersionTest,
-                         ::testing::Values(VersionCase{"1.0", false}, VersionCase{"1.0", true},
-                                           VersionCase{"1.1", false}, VersionCase{"1.1", true},
-                                           VersionCase{"1.2", false}, VersionCase{"1.2", true}),
-                         versionCaseName);
+INSTANTIATE_TEST_SUITE_P(Versions, OmniVersionTest, ::testing::ValuesIn(kVersionCases), versionCaseName);
 
 TEST(OmniClientTest, ShowsWhatWasSent) {
     OmniEchoServer server;
@@ -148,7 +116,7 @@ TEST_P(OmniForwardTest, ClientFollowsTheForward) {
     EXPECT_FALSE(forwarder.takeRequests().empty());
     std::set<std::string> expected = kEchoOperations;
     if (!wide) expected.erase("echoWString");
-    EXPECT_EQ(operationsIn(target.takeRequests(), "1.2"), expected);
+    EXPECT_EQ(operationsIn(target.takeRequests(), "1.2", &kEchoOperations), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OmniForwardTest,

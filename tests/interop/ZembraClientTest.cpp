@@ -22,6 +22,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
+#include "tests/interop/EchoCases.h"
 #include "tests/interop/OmniEchoServer.h"
 #include "tests/interop/OmniTools.h"
 #include "tests/interop/ZembraEchoServer.h"
@@ -33,27 +34,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // The operations our client calls (echoAny waits for Any values).
-const std::set<std::string> kCalled = {"echoString", "echoWString", "add",  "scale", "echoOctets", "echoLongs",
-                                       "ping",       "pingCount",   "fail", "failSystem", "self",  "movePoint"};
+const std::set<std::string> kCalled = echoOperationsBut({"echoAny"});
 
-std::set<std::string> operationsIn(const std::vector<std::string>& requests, const std::string& giop) {
-    std::set<std::string> ops;
-    for (const std::string& r : requests) {
-        const size_t blank = r.find(' ');
-        EXPECT_EQ(r.substr(blank + 1), "giop=" + giop) << r;
-        ops.insert(r.substr(0, blank));
-    }
-    return ops;
+// How the echoWString line starts against the peer, which takes wide strings only under GIOP 1.2.
+std::string wideLineFromPeer(const std::string& giop) {
+    if (giop == "1.0") return "echoWString: FAIL MARSHAL";
+    if (giop == "1.1") return "echoWString: FAIL BAD_PARAM";
+    return "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\"";
 }
-
-struct VersionCase {
-    std::string giop;
-    bool viaCorbaloc;
-    // How the echoWString line starts against the peer, which takes wide strings only under
-    // GIOP 1.2.
-    std::string wideLine;
-    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.giop << (c.viaCorbaloc ? " corbaloc" : " IOR"); }
-};
 
 class OurClientVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -69,7 +57,7 @@ TEST_P(OurClientVersionTest, CallsEveryOperation) {
 
     const bool wide = c.giop == "1.2";
     EXPECT_EQ(run.status, wide ? 0 : 1) << run.output();
-    EXPECT_TRUE(clientLine(run, "echoWString").starts_with(c.wideLine)) << run.output();
+    EXPECT_TRUE(clientLine(run, "echoWString").starts_with(wideLineFromPeer(c.giop))) << run.output();
     for (const std::string& line : run.lines) {
         if (!line.starts_with("echoWString: ")) {
             EXPECT_EQ(line.find(": FAIL"), std::string::npos) << line;
@@ -86,22 +74,7 @@ TEST_P(OurClientVersionTest, CallsEveryOperation) {
     EXPECT_EQ(ops, kCalled);
 }
 
-const VersionCase kVersions[] = {
-    {"1.0", false, "echoWString: FAIL MARSHAL"},
-    {"1.0", true, "echoWString: FAIL MARSHAL"},
-    {"1.1", false, "echoWString: FAIL BAD_PARAM"},
-    {"1.1", true, "echoWString: FAIL BAD_PARAM"},
-    {"1.2", false, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""},
-    {"1.2", true, "echoWString: ok \"w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80\""},
-};
-
-std::string versionName(const ::testing::TestParamInfo<VersionCase>& info) {
-    std::string v = info.param.giop;
-    v.erase(v.find('.'), 1);
-    return "Giop" + v + (info.param.viaCorbaloc ? "Corbaloc" : "Ior");
-}
-
-INSTANTIATE_TEST_SUITE_P(Versions, OurClientVersionTest, ::testing::ValuesIn(kVersions), versionName);
+INSTANTIATE_TEST_SUITE_P(Versions, OurClientVersionTest, ::testing::ValuesIn(kVersionCases), versionCaseName);
 
 // Under GIOP 1.1 the peer sends a reply above 8192 octets in fragments, which GIOP 1.1 cannot
 // join to their request: the call fails clearly, the connection is closed with it, and the next
@@ -180,7 +153,7 @@ TEST_P(OurClientToOurServer, EveryCallAnswered) {
     EXPECT_EQ(run.lines.size(), kCalled.size() + 2) << "the large payload and echoAny's skip besides";
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer, ::testing::ValuesIn(kVersions), versionName);
+INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer, ::testing::ValuesIn(kVersionCases), versionCaseName);
 
 // --- In this process ---
 

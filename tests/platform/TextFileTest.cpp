@@ -8,22 +8,12 @@
 
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "tests/support/ErrorCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace zembra::platform;
+using zembra::testing::numberRaisedBy;
 using zembra::testing::TempDir;
-
-namespace {
-
-int32_t failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const OrbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-}  // namespace
 
 TEST(TextFile, AppendsWithoutTruncating) {
     TempDir dir;
@@ -35,10 +25,10 @@ TEST(TextFile, AppendsWithoutTruncating) {
 
 TEST(TextFile, FailuresRaiseFileErrors) {
     TempDir dir;
-    EXPECT_EQ(failureOf([&] { appendToFile((dir.path / "missing" / "x").string(), "a"); }), errPathNotFound);
-    EXPECT_EQ(failureOf([&] { (void)readWholeFile((dir.path / "none").string()); }), errFileNotFound);
-    EXPECT_EQ(failureOf([&] { appendToFile(dir.path.string(), "a"); }), errPathFileAccess);  // a folder
-    EXPECT_EQ(failureOf([&] { appendToFile("", "a"); }), errBadFileName);
+    EXPECT_EQ(numberRaisedBy([&] { appendToFile((dir.path / "missing" / "x").string(), "a"); }), errPathNotFound);
+    EXPECT_EQ(numberRaisedBy([&] { (void)readWholeFile((dir.path / "none").string()); }), errFileNotFound);
+    EXPECT_EQ(numberRaisedBy([&] { appendToFile(dir.path.string(), "a"); }), errPathFileAccess);  // a folder
+    EXPECT_EQ(numberRaisedBy([&] { appendToFile("", "a"); }), errBadFileName);
 }
 
 TEST(TextFile, FirstLineEndsAtALineEndOrTheBound) {
@@ -60,6 +50,6 @@ TEST(TextFile, FirstLineEndsAtALineEndOrTheBound) {
         appendToFile(file, c.content);
         EXPECT_EQ(readFirstLine(file, c.maxOctets), c.line);
     }
-    EXPECT_EQ(failureOf([&] { (void)readFirstLine((dir.path / "none").string(), 10); }), errFileNotFound);
-    EXPECT_EQ(failureOf([&] { (void)readFirstLine("", 10); }), errBadFileName);
+    EXPECT_EQ(numberRaisedBy([&] { (void)readFirstLine((dir.path / "none").string(), 10); }), errFileNotFound);
+    EXPECT_EQ(numberRaisedBy([&] { (void)readFirstLine("", 10); }), errBadFileName);
 }

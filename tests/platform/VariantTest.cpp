@@ -6,20 +6,12 @@
 
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "tests/support/ErrorCapture.h"
 
 using namespace zembra::platform;
+using zembra::testing::numberRaisedBy;
 
 namespace {
-
-int32_t failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const OrbError& e) {
-        EXPECT_EQ(currentError().Number, e.Number());
-        return e.Number();
-    }
-    return 0;
-}
 
 struct Foo : AutomationObject {
     std::string_view className() const override { return "Foo"; }
@@ -51,8 +43,8 @@ TEST(Variant, DecimalCarriesBothSixtyFourBitRanges) {
     EXPECT_EQ(b, hi);
     EXPECT_EQ(Variant(hi).toString(), "18446744073709551615");
     EXPECT_EQ(Variant(lo).toString(), "-9223372036854775808");
-    EXPECT_EQ(failureOf([&] { (void)Variant(hi).toInt64(); }), errOverflow);
-    EXPECT_EQ(failureOf([&] { (void)Variant(int64_t{-1}).toUInt64(); }), errOverflow);
+    EXPECT_EQ(numberRaisedBy([&] { (void)Variant(hi).toInt64(); }), errOverflow);
+    EXPECT_EQ(numberRaisedBy([&] { (void)Variant(int64_t{-1}).toUInt64(); }), errOverflow);
 }
 
 TEST(Variant, NarrowingOverflowsAndRoundsHalfToEven) {
@@ -68,20 +60,20 @@ TEST(Variant, NarrowingOverflowsAndRoundsHalfToEven) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.v.toLong(), c.toLong);
-        EXPECT_EQ(failureOf([&] { (void)c.v.toInteger(); }), c.failure);
+        EXPECT_EQ(numberRaisedBy([&] { (void)c.v.toInteger(); }), c.failure);
     }
-    EXPECT_EQ(failureOf([] { (void)Variant(256).toByte(); }), errOverflow);
-    EXPECT_EQ(failureOf([] { (void)Variant(-1).toByte(); }), errOverflow);
-    EXPECT_EQ(failureOf([] { (void)Variant(1e300).toLong(); }), errOverflow);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant(256).toByte(); }), errOverflow);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant(-1).toByte(); }), errOverflow);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant(1e300).toLong(); }), errOverflow);
 }
 
 TEST(Variant, ImpossibleConversionsAreTypeMismatch) {
     auto obj = Variant(std::make_shared<Foo>());
-    EXPECT_EQ(failureOf([&] { (void)obj.toLong(); }), errTypeMismatch);
-    EXPECT_EQ(failureOf([&] { (void)obj.toString(); }), errTypeMismatch);
-    EXPECT_EQ(failureOf([] { (void)Variant("abc").toLong(); }), errTypeMismatch);
-    EXPECT_EQ(failureOf([] { (void)Variant(5).toObject(); }), errTypeMismatch);
-    EXPECT_EQ(failureOf([] { (void)Variant::null().toLong(); }), errInvalidNull);
+    EXPECT_EQ(numberRaisedBy([&] { (void)obj.toLong(); }), errTypeMismatch);
+    EXPECT_EQ(numberRaisedBy([&] { (void)obj.toString(); }), errTypeMismatch);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant("abc").toLong(); }), errTypeMismatch);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant(5).toObject(); }), errTypeMismatch);
+    EXPECT_EQ(numberRaisedBy([] { (void)Variant::null().toLong(); }), errInvalidNull);
     EXPECT_EQ(Variant().toObject(), nullptr);
 }
 

@@ -29,23 +29,16 @@ struct CoreTestAccess {
     static uint32_t tableGeneration(const cOrbImpl& orb) { return orb.lConnTblGen_; }
     static size_t slotCapacity(const cOrbImpl& orb) { return orb.aConn_.size(); }
 
-    // Accepts one connection from listener into the first free slot, or a new one, as the event
-    // loop does; returns the slot.
+    // Accepts one connection from listener as the event loop does (into the first free slot, or
+    // a new one); returns the slot, or -1 when the accept failed.
     static int32_t accept(cOrbImpl& orb, const std::shared_ptr<cOrbSocket>& listener) {
         int32_t id = 0;
         while (id < orb.lConnCnt_ && orb.conn(id).lHPCnt != 0) ++id;
-        if (id == orb.lConnCnt_) orb.ConnIncCnt();
-        ConnEntry& e = orb.conn(id);
-        auto socket = std::make_shared<cOrbSocket>();
-        socket->initAccept(listener);
-        e.lRefCnt = 0;
-        e.bSameProcess = false;
-        e.oSocket = socket;
-        e.oReqList.reset();
-        e.lLastTick = platform::tickCount();
-        e.iGIOPVersion = 0;
-        e.lHPCnt = -1;
-        ++e.incarnation;
+        const uint32_t incarnation = id < orb.lConnCnt_ ? orb.conn(id).incarnation : 0;
+        OAEntry oa;
+        oa.oSocket = listener;
+        orb.connAccept(oa, platform::tickCount());
+        if (id >= orb.lConnCnt_ || orb.conn(id).incarnation == incarnation) return -1;
         return id;
     }
 

@@ -36,6 +36,12 @@ inline std::optional<platform::ErrorRecord> raisedBy(const std::function<void()>
     return std::nullopt;
 }
 
+// The Number raised by f, or 0 when f returned.
+inline int32_t numberRaisedBy(const std::function<void()>& f) {
+    const std::optional<platform::ErrorRecord> raised = raisedBy(f);
+    return raised ? raised->Number : 0;
+}
+
 // Raises a record and catches it, leaving it as the current error.
 inline void makeCurrent(platform::ErrorRecord rec) {
     try {

@@ -12,6 +12,7 @@
 #include "orb/platform/OrbError.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamTypes.h"
+#include "orb/transport/cOrbStream.h"
 
 namespace zembra::testing {
 
@@ -73,15 +74,20 @@ public:
         platform::clearCurrentError();
     }
     bool VisiWorkaround() const override { return visiWorkaround; }
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
+    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    // As the ORB does: the value side of an abstract interface goes to the type system.
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                       const std::shared_ptr<cOrbValueBase>& oValueBase) override {
+        if (oIn.readBoolean()) refuse();
+        return types->readAbstractValue(oIn, oValueBase);
+    }
+    void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override {
+        if (!types->writeAbstractValue(oOut, oAbstract)) refuse();
+    }
     // The type system the streams reach; a test may put the real one here.
     std::unique_ptr<StreamTypes> types = std::make_unique<FakeStreamTypes>();
     StreamTypes& streamTypes() override { return *types; }
-    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
-    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
-    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) override {
-        refuse();
-    }
-    void writeAbstractTo(cOrbStream&, const std::shared_ptr<cOrbAbstractBase>&) override { refuse(); }
 
 private:
     [[noreturn]] static void refuse() { platform::raisePlatform(platform::errTypeMismatch); }

@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -85,11 +89,32 @@ void readHeader(PeerMessage& m) {
     }
 }
 
+// How long the peer waits for its own thread, or for a client to take what it sends.
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// Polls pred until it holds or the deadline passes; whether it held.
+bool waitUntil(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& pred) {
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+}
+
 void sendAll(int fd, const std::vector<uint8_t>& octets) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (size_t done = 0; done < octets.size();) {
-        const ssize_t n = ::send(fd, octets.data() + done, octets.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return;  // the client has gone; what it did not get is its business
-        done += static_cast<size_t>(n);
+        const ssize_t n = ::send(fd, octets.data() + done, octets.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        // The client has gone, or takes nothing until the deadline: what it did not get is its
+        // business.
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+        pollfd p{fd, POLLOUT, 0};
+        if (std::chrono::steady_clock::now() > deadline) return;
+        ::poll(&p, 1, kPollMs);
     }
 }
 
@@ -197,17 +222,13 @@ std::vector<PeerMessage> ScriptedPeer::messages() const {
 }
 
 bool ScriptedPeer::waitForMessages(size_t n, std::chrono::milliseconds timeout) const {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (messages().size() < n) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-    return true;
+    return waitUntil(std::chrono::steady_clock::now() + timeout, [&] { return messages().size() >= n; });
 }
 
 void ScriptedPeer::closeConnections(Close how, int16_t version) {
     closeRequest_ = static_cast<int32_t>(how) * 0x10000 + version;
-    while (closeRequest_ != -1) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    if (!waitUntil(std::chrono::steady_clock::now() + kPatience, [&] { return closeRequest_ == -1; }))
+        throw std::runtime_error("peer: its thread did not close the connections");
 }
 
 void ScriptedPeer::serve() {

@@ -37,19 +37,29 @@ constexpr int32_t kTimedOut = kLib | 10060;
 
 std::string_view asText(const Octets& o) { return {reinterpret_cast<const char*>(o.data()), o.size()}; }
 
+// Where a receive is apt to go wrong: inside the header and at its end, around the 32 octets of
+// the test streams' first buffer, and just before the end. A writer pauses only where a piece
+// passes one, so that the octets arrive apart there and back to back elsewhere.
+std::vector<size_t> cutPoints(size_t size) { return {1, 6, 8, 11, 12, 13, 16, 31, 32, 33, 64, 65, size - 1}; }
+
 // Writes octets to the peer from a thread of its own, in pieces of `piece` octets (0: all at
-// once) with a pause between pieces, so that they arrive apart.
+// once), with a pause after each piece that passes one of the cut points.
 class PieceWriter {
 public:
     PieceWriter(const RawSocket& peer, Octets octets, size_t piece, std::chrono::milliseconds pause = 1ms)
         : thread_([&peer, octets = std::move(octets), piece, pause] {
+              const std::vector<size_t> cuts = cutPoints(octets.size());
               std::string_view rest(reinterpret_cast<const char*>(octets.data()), octets.size());
+              size_t sent = 0;
               try {
                   while (!rest.empty()) {
                       size_t n = piece == 0 ? rest.size() : std::min(piece, rest.size());
                       peer.send(rest.substr(0, n));
                       rest.remove_prefix(n);
-                      if (!rest.empty()) std::this_thread::sleep_for(pause);
+                      const bool passesCut = std::any_of(cuts.begin(), cuts.end(),
+                                                         [&](size_t cut) { return cut > sent && cut <= sent + n; });
+                      sent += n;
+                      if (!rest.empty() && passesCut) std::this_thread::sleep_for(pause);
                   }
               } catch (const std::exception&) {
                   // The receiver gave up first; its test says why.

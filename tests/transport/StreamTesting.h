@@ -84,14 +84,21 @@ inline Octets countedStrings(uint32_t count, std::initializer_list<std::string> 
     return out;
 }
 
-// The record a system exception with completion NO has after passing the handlers in source.
-inline platform::ErrorRecord systemError(SysEx ex, int32_t minor, const std::string& detail,
+// The record a system exception with the completion given has after passing the handlers in
+// source.
+inline platform::ErrorRecord systemError(SysEx ex, int32_t minor, int32_t completed, const std::string& detail,
                                          const std::string& source) {
     const auto& row = sysExRow(ex);
+    const char* completion = completed == CompletedNO ? "NO" : completed == CompletedMAYBE ? "MAYBE" : "YES";
     std::string d = "CORBA System Exception: [" + std::string(row.repoId) + "] minor code [" + std::to_string(minor) +
-                    "][NO]";
+                    "][" + completion + "]";
     if (!detail.empty()) d += ", " + detail;
-    return {mZembra::sysExNumber(row.itf, CompletedNO), source, d};
+    return {mZembra::sysExNumber(row.itf, completed), source, d};
+}
+// The same with completion NO.
+inline platform::ErrorRecord systemError(SysEx ex, int32_t minor, const std::string& detail,
+                                         const std::string& source) {
+    return systemError(ex, minor, CompletedNO, detail, source);
 }
 
 // Octets that can still be read from the position before the buffer ends: reads past the data end
