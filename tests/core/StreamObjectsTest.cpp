@@ -180,4 +180,21 @@ TEST(StreamObjects, FailuresCarryTheirLabels) {
     }
 }
 
+// The abstract interface's value side: the discriminator FALSE is read by the stream, the rest by
+// the type system; writing null goes to the type system whole.
+TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
+    auto orb = makeFakeOrb();
+    auto s = loaded({0}, cOrbStream::kGIOP_1_2, orb);
+    auto expected = std::make_shared<cCBStringValue>();
+    s->readAbstract(expected);
+    s->writeAbstract(nullptr);
+    auto& calls = static_cast<FakeStreamTypes&>(*orb->types).calls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].member, "readAbstractValue");
+    EXPECT_EQ(calls[0].argument, expected.get());
+    EXPECT_EQ(s->getPos(), 1) << "the stream reads the discriminator only";
+    EXPECT_EQ(calls[1].member, "writeAbstractValue");
+    EXPECT_EQ(calls[1].argument, nullptr);
+}
+
 }  // namespace
