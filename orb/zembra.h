@@ -1,11 +1,13 @@
 #pragma once
 // Every public class of the library, for client programs.
 
+#include "orb/core/cCBIDLType.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/core/cOrbSkeleton.h"
+#include "orb/core/mCBIDLType.h"
 #include "orb/foundation/CdrReader.h"
 #include "orb/foundation/CdrWriter.h"
 #include "orb/foundation/cOrbException.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orb/core/cCBIDLType.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
@@ -65,6 +66,7 @@ constexpr Maker kMakers[] = {
     {C::cOrbImpl, make<cOrbImpl>},
     {C::cOrbObjRef, make<cOrbObjRef>},
     {C::cOrbRequest, make<cOrbRequest>},
+    {C::cCBIDLType, make<cCBIDLType>},
     {C::cCBStructMember, make<cCBStructMember>},
     {C::cCBUnionMember, make<cCBUnionMember>},
     {C::cCBValueMember, make<cCBValueMember>},

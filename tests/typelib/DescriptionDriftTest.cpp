@@ -180,6 +180,11 @@ std::vector<Row> rowsObject() {
     return {ZM(setObjRef), ZM(getObjRef), ZM(getId)};
 }
 
+std::vector<Row> rowsIDLType() {
+    using T = cCBIDLType;
+    return {ZM(defKind), ZM(typeProp), ZM(destroy)};
+}
+
 // Every sequence class has the same members over its own element type.
 template <class Seq>
 std::vector<Row> rowsSequence() {
@@ -274,6 +279,7 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cOrbRequest, rowsRequest},
         {C::cOrbSkeleton, rowsSkeleton},
         {C::cOrbObject, rowsObject},
+        {C::cCBIDLType, rowsIDLType},
         {C::cCBStructMember, rowsStructMember},
         {C::cCBUnionMember, rowsUnionMember},
         {C::cCBValueMember, rowsValueMember},
