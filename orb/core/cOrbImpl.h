@@ -151,9 +151,13 @@ public:
     bool VisiWorkaround() const override { return bVisiWorkaround_; }
     StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
-                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory);
-    void unregisterValueFactory(const std::string& RepositoryId);
-    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId);
+                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory) {
+        return typeSystem_->registerValueFactory(RepositoryId, ValueFactory);
+    }
+    void unregisterValueFactory(const std::string& RepositoryId) { typeSystem_->unregisterValueFactory(RepositoryId); }
+    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId) {
+        return typeSystem_->lookupValueFactory(RepositoryId);
+    }
 
     // --- For the library's other classes ---
 
@@ -259,8 +263,8 @@ private:
     std::vector<std::unique_ptr<ConnEntry>> aConn_;
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
-    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
-    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB.
+    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB; it holds the
+    // value factories.
     std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
 

@@ -45,10 +45,4 @@ std::shared_ptr<cOrbTypeCode> cOrbImpl::createEventTc(const std::string&, const 
                                                       const std::shared_ptr<cOrbTypeCode>&,
                                                       const std::shared_ptr<cCBValueMemberSeq>&) { notYet(); }
 
-// --- Value factories ---
-std::shared_ptr<cOrbValueFactory> cOrbImpl::registerValueFactory(const std::string&,
-                                                                 const std::shared_ptr<cOrbValueFactory>&) { notYet(); }
-void cOrbImpl::unregisterValueFactory(const std::string&) { notYet(); }
-std::shared_ptr<cOrbValueFactory> cOrbImpl::lookupValueFactory(const std::string&) { notYet(); }
-
 }  // namespace zembra

@@ -1,8 +1,9 @@
-// The type system's stream members. TypeCodes, Any and values are built later: until then each
-// raises NO_IMPLEMENT minor 0.
+// The type system's TypeCode, Any and abstract-interface members. TypeCodes and Any are built
+// later: until then each raises NO_IMPLEMENT minor 0.
 
 #include "orb/types/TypeSystem.h"
 
+#include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
@@ -33,10 +34,6 @@ void TypeSystem::writeTypeCode(cOrbStream&, const std::shared_ptr<cOrbTypeCode>&
 std::shared_ptr<cOrbAny> TypeSystem::readAny(cOrbStream&) { notYet(); }
 void TypeSystem::writeAny(cOrbStream&, const std::shared_ptr<cOrbAny>&) { notYet(); }
 
-// --- Values ---
-
-std::shared_ptr<cOrbValueBase> TypeSystem::readValue(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) { notYet(); }
-void TypeSystem::writeValue(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) { notYet(); }
 
 // --- Abstract interfaces ---
 
@@ -47,8 +44,17 @@ std::shared_ptr<cOrbAbstractBase> TypeSystem::readAbstractValue(cOrbStream& oIn,
 
 bool TypeSystem::writeAbstractValue(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     if (oAbstract && oAbstract->isObjRef()) return false;
-    oOut.writeBoolean(false);
-    oOut.writeValue(convertedTo<cOrbValueBase>(oAbstract));
+    // The conversion before the discriminator, and a failure of the value takes the
+    // discriminator back with it: no part of the item stays.
+    const std::shared_ptr<cOrbValueBase> value = convertedTo<cOrbValueBase>(oAbstract);
+    const int32_t start = oOut.getPos();
+    if (const std::optional<platform::ErrorRecord> failure = failureOf([&] {
+            oOut.writeBoolean(false);
+            oOut.writeValue(value);
+        })) {
+        oOut.truncateTo(start);
+        platform::raise(*failure);
+    }
     return true;
 }
 
