@@ -14,23 +14,10 @@
 #include "orb/types/cOrbAbstractBase.h"
 
 namespace zembra {
-namespace {
-
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
-
-}  // namespace
-
 std::shared_ptr<cOrbObject> cOrbStream::readObject() {
     return labeled("readObject", [&]() -> std::shared_ptr<cOrbObject> {
         auto ref = std::make_shared<cOrbObjRef>();
-        if (ref->initByIOR(convertedTo<cOrbImpl>(oOrb_), *this)) return nullptr;
+        if (ref->initByIOR(platform::convertedTo<cOrbImpl>(oOrb_), *this)) return nullptr;
         return ref;
     });
 }
@@ -50,7 +37,7 @@ void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>& Obj) {
 
 std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase) {
     return labeled("readAbstract", [&] {
-        if (readBoolean()) return convertedTo<cOrbAbstractBase>(readObject());
+        if (readBoolean()) return platform::convertedTo<cOrbAbstractBase>(readObject());
         return types().readAbstractValue(*this, oValueBase);
     });
 }
@@ -59,7 +46,7 @@ void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstrac
     labeled("writeAbstract", [&] {
         if (types().writeAbstractValue(*this, oAbstract)) return;
         writeBoolean(true);
-        writeObject(convertedTo<cOrbObject>(oAbstract));
+        writeObject(platform::convertedTo<cOrbObject>(oAbstract));
     });
 }
 

@@ -16,14 +16,6 @@ namespace {
 
 [[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
 
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
 
 }  // namespace
 
@@ -39,14 +31,14 @@ void TypeSystem::writeAny(cOrbStream&, const std::shared_ptr<cOrbAny>&) { notYet
 
 std::shared_ptr<cOrbAbstractBase> TypeSystem::readAbstractValue(cOrbStream& oIn,
                                                                 const std::shared_ptr<cOrbValueBase>& oValueBase) {
-    return convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
+    return platform::convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
 }
 
 bool TypeSystem::writeAbstractValue(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     if (oAbstract && oAbstract->isObjRef()) return false;
     // The conversion before the discriminator, and a failure of the value takes the
     // discriminator back with it: no part of the item stays.
-    const std::shared_ptr<cOrbValueBase> value = convertedTo<cOrbValueBase>(oAbstract);
+    const std::shared_ptr<cOrbValueBase> value = platform::convertedTo<cOrbValueBase>(oAbstract);
     const int32_t start = oOut.getPos();
     if (const std::optional<platform::ErrorRecord> failure = failureOf([&] {
             oOut.writeBoolean(false);
