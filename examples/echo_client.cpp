@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandLine.h"
 #include "orb/zembra.h"
 
 using namespace zembra;
@@ -37,7 +38,7 @@ public:
     std::string_view className() const override { return "Oops"; }
     std::string TypeId() const override { return "IDL:Demo/Oops:1.0"; }
     std::string Description() const override { return "CORBA User Exception: [IDL:Demo/Oops:1.0], Oops"; }
-    void initByRead(cOrbStream& oIn) override {
+    void initByRead(CdrReader& oIn) override {
         code = oIn.readLong();
         why = oIn.readString();
     }
@@ -305,12 +306,6 @@ struct Options {
     long bench = 0;
 };
 
-[[noreturn]] void usage(const std::string& problem) {
-    std::cerr << "echo_client: " << problem << "\n"
-              << "usage: echo_client URL [--only NAME,...] [--skip NAME,...] [--bench N]\n";
-    std::exit(2);
-}
-
 std::set<std::string> nameList(const std::string& text) {
     std::set<std::string> names;
     std::istringstream in(text);
@@ -321,26 +316,25 @@ std::set<std::string> nameList(const std::string& text) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.starts_with("--") && i + 1 >= argc) usage(arg + " needs a value");
-        if (arg == "--only") {
-            o.only = nameList(argv[++i]);
-        } else if (arg == "--skip") {
-            o.skip = nameList(argv[++i]);
-        } else if (arg == "--bench") {
-            char* end = nullptr;
-            o.bench = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || o.bench < 1) usage("--bench takes a whole number from 1");
-        } else if (arg.starts_with("--")) {
-            usage("unknown option '" + arg + "'");
-        } else if (o.url.empty()) {
-            o.url = arg;
-        } else {
-            usage("only one URL, please");
-        }
-    }
-    if (o.url.empty()) usage("which URL?");
+    const auto names = [](std::set<std::string>& into) {
+        return [&into](const std::string& v) {
+            into = nameList(v);
+            return std::string();
+        };
+    };
+    const examples::CommandLine line(
+        "echo_client",
+        "Calls each operation of the Demo::Echo object at URL once and prints one line a call; exits 0\n"
+        "when every call gave the expected answer, 1 when one did not, 3 when URL cannot be used.",
+        "URL",
+        {{"--only", "NAME,...", "calls only these operations", names(o.only)},
+         {"--skip", "NAME,...", "leaves these operations out", names(o.skip)},
+         {"--bench", "N", "measures instead: N calls of add, and a 1 MiB octet sequence echoed max(5, N/100) times",
+          [&](const std::string& v) { return examples::wholeFromOne(v, o.bench); }}});
+    const std::vector<std::string> urls = line.parse(argc, argv);
+    if (urls.empty()) line.fail("which URL?");
+    if (urls.size() > 1) line.fail("one URL only, not '" + urls[1] + "' too");
+    o.url = urls[0];
     return o;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/zembra.h"
@@ -34,7 +35,7 @@ public:
     std::string_view className() const override { return "Oops"; }
     std::string TypeId() const override { return "IDL:Demo/Oops:1.0"; }
     std::string Description() const override { return "CORBA User Exception: [IDL:Demo/Oops:1.0], Oops"; }
-    void writeMe(cOrbStream& oOut) const override {
+    void writeMe(CdrWriter& oOut) const override {
         oOut.writeString(TypeId());
         oOut.writeLong(code_);
         oOut.writeString(why_);
@@ -116,40 +117,29 @@ struct Options {
     long seconds = 0;
 };
 
-[[noreturn]] void usage(const std::string& problem) {
-    std::cerr << "echo_server: " << problem << "\n"
-              << "usage: echo_server [--host H] [--port P] [--key K] [--giop 1.0|1.1|1.2] [--ior FILE] [--seconds N]\n";
-    std::exit(2);
-}
-
 Options parse(int argc, char** argv) {
     Options o;
     const std::map<std::string, int16_t> versions = {{"1.0", 256}, {"1.1", 257}, {"1.2", 258}};
-    for (int i = 1; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (i + 1 >= argc) usage(opt + " needs a value");
-        const std::string value = argv[++i];
-        if (opt == "--host") {
-            o.host = value;
-        } else if (opt == "--port") {
-            o.port = value;
-        } else if (opt == "--key") {
-            if (value.empty()) usage("--key must not be empty");
-            o.key = value;
-        } else if (opt == "--giop") {
-            const auto v = versions.find(value);
-            if (v == versions.end()) usage("--giop takes 1.0, 1.1 or 1.2");
-            o.giop = v->second;
-        } else if (opt == "--ior") {
-            o.iorFile = value;
-        } else if (opt == "--seconds") {
-            char* end = nullptr;
-            o.seconds = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || o.seconds < 1) usage("--seconds takes a whole number from 1");
-        } else {
-            usage("unknown option '" + opt + "'");
-        }
-    }
+    const examples::CommandLine line(
+        "echo_server", "Serves one Demo::Echo object; prints \"ready port=P key=K\" once it serves.", "",
+        {{"--host", "H", "the address to listen on and to put in the reference (default 127.0.0.1)",
+          examples::textInto(o.host)},
+         {"--port", "P", "the port to listen on; 0, the default, lets the system choose one", examples::textInto(o.port)},
+         {"--key", "K", "the object key (default Echo)",
+          [&](const std::string& v) {
+              return v.empty() ? std::string("must not be empty") : examples::textInto(o.key)(v);
+          }},
+         {"--giop", "1.0|1.1|1.2", "the GIOP version of the reference (default 1.2)",
+          [&](const std::string& v) {
+              const auto version = versions.find(v);
+              if (version == versions.end()) return "takes 1.0, 1.1 or 1.2, not '" + v + "'";
+              o.giop = version->second;
+              return std::string();
+          }},
+         {"--ior", "FILE", "writes the object's IOR into FILE", examples::textInto(o.iorFile)},
+         {"--seconds", "N", "ends after N seconds (default: at SIGINT or SIGTERM)",
+          [&](const std::string& v) { return examples::wholeFromOne(v, o.seconds); }}});
+    if (!line.parse(argc, argv).empty()) line.fail("takes options only");
     return o;
 }
 

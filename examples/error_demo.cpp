@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "orb/zembra.h"
 
 using namespace zembra;
@@ -19,7 +20,11 @@ void openAccount(const cZembra& z) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const examples::CommandLine line("error_demo",
+                                     "Raises a system exception through two procedures and shows how it is reported.",
+                                     "", {});
+    if (!line.parse(argc, argv).empty()) line.fail("takes no arguments");
     cZembra z;
     try {
         try {

@@ -1,12 +1,15 @@
 #pragma once
 // The message headers that follow the 12-octet GIOP header: what differs between GIOP 1.0, 1.1
 // and 1.2 (in one table), and the numbers the headers carry. Shared by the writers and readers of
-// the object reference (client side), the request (server side) and the ORB's object adapter.
+// the object reference (client side), the request (server side), the ORB's object adapter and its
+// dispatcher; the Reply and LocateReply headers are read and written here only.
 
 #include <cstdint>
 #include <string>
 
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/Text.h"
+#include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbStream.h"
 
 namespace zembra::giop {
@@ -73,15 +76,38 @@ inline constexpr uint8_t kFlagsNone = 0;         // oneway: nothing is sent back
 inline constexpr uint8_t kFlagsNoBody = 1;       // an empty NO_EXCEPTION reply
 inline constexpr uint8_t kFlagsFullReply = 3;
 
-// Log level bit of the lines on code sets.
-inline constexpr int16_t kLogCodeSets = 0x20;
-
 // Upper-case hexadecimal without leading zeros, of the 32-bit pattern: the form of code set ids
 // in log lines.
-std::string hexText(int32_t value);
+using platform::hexText;
 
 // The service context count at the stream's position, checked against the octets left: every
 // context takes at least its id and its length, so a larger count cannot be there.
 int32_t readContextCount(cOrbStream& oIn);
+
+// --- Reply and LocateReply headers ---
+
+// What a Reply and a LocateReply header carry.
+struct ReplyHead {
+    int32_t reqId;
+    int32_t status;
+};
+
+// The request id of a Request, Reply or LocateReply, read without moving the stream: in the
+// Request and Reply headers of GIOP 1.0 and 1.1 it follows the service contexts.
+int32_t peekRequestId(cOrbStream& oIn, GiopMsg type);
+
+// Writes the Reply header with the empty service context list a server sends; returns the offset
+// of the status word, which serving overwrites when the reply turns into an exception.
+int32_t writeReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t ReplyStatus);
+// Reads the Reply header as the client does, its service contexts passed over; the stream is left
+// at the body.
+ReplyHead readReplyHeader(cOrbStream& oIn);
+// A Reply's service context list, passed over: UnknownExceptionInfo and ExceptionDetailMessage
+// are entered as encapsulations (the detail's wstring read), every other context skipped.
+void readReplyContexts(cOrbStream& oIn);
+
+// The LocateReply header is the same in every version: the request id and the locate status.
+void writeLocateReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t LocateStatus);
+ReplyHead readLocateReplyHeader(cOrbStream& oIn);
 
 }  // namespace zembra::giop

@@ -8,7 +8,8 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplPending.cpp (members still to be built).
+// cOrbImplStreamObjects.cpp (references in streams), cOrbImplPending.cpp (members still to be
+// built).
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orb/core/ConnEntry.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
@@ -52,24 +54,6 @@ struct OAEntry {
     std::string sPort;  // decimal
     std::shared_ptr<cOrbSocket> oSocket;
     int16_t iGIOPVersion = 0;  // IIOP version of the references connect makes
-};
-
-// One slot of the connection table. Slots keep their addresses while the table grows, because a
-// nested event-loop pass may grow it while an outer one holds an entry.
-// The fields are ordered by size, so that the entry holds no padding.
-struct ConnEntry {
-    std::string asHostPort;      // outgoing: the host:port text as claimed
-    std::shared_ptr<cOrbSocket> oSocket;
-    std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
-    // The message that has arrived in part, which later passes complete; null when none has.
-    std::shared_ptr<cOrbStream> oPending;
-    int32_t lHPCnt = 0;          // 0 free, 1 outgoing (known by asHostPort), -1 accepted
-    int32_t lRefCnt = 0;         // claims held by object references
-    uint32_t lLastTick = 0;      // tick count of the last use
-    uint32_t incarnation = 0;    // moves each time the slot gets a new socket
-    int32_t lExecuting = 0;      // incoming requests of this socket being served now
-    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
-    bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 };
 
 class cOrbImpl : public platform::AutomationObject, public StreamOrb {
@@ -167,6 +151,12 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Object references and abstract interfaces in the ORB's streams.
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
+    void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                       const std::shared_ptr<cOrbValueBase>& oValueBase) override;
+    void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
 
     // --- Read-only views for diagnostics and tests ---
 
@@ -200,6 +190,16 @@ private:
 
     // --- Dispatch ---
     void ConnRecvMsg(int32_t ConnId);
+    // Acts on a whole message by its type; true when a request now owns the stream.
+    bool dispatchMessage(int32_t ConnId, int16_t msgType, const std::shared_ptr<cOrbStream>& in);
+    // One per message type. The stream goes to a request or stays the caller's, as above.
+    bool onRequest(int32_t ConnId, const std::shared_ptr<cOrbStream>& in);
+    bool onReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in);
+    void onCancelRequest(int32_t ConnId, cOrbStream& in);
+    void onLocateRequest(int32_t ConnId, cOrbStream& in);
+    bool onLocateReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in);
+    // A fragment joins its message and is the caller's to destroy once appended.
+    void onFragment(int32_t ConnId, const std::shared_ptr<cOrbStream>& in);
     std::shared_ptr<cOrbRequest> ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink);
     // Serves a whole incoming request and sends its reply on the socket the request came from.
     void connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
@@ -214,9 +214,6 @@ private:
     // Accepts one connection from a readable listen socket.
     void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
     void completeShutdown();
-
-    // --- Object adapter ---
-    void writeLocateReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t LocateStatus);
 
     // --- Object URLs ---
     std::shared_ptr<cOrbObject> urlFileToObject(const std::string& sURL);

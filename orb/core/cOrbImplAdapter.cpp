@@ -104,14 +104,7 @@ void cOrbImpl::replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut) {
         const bool here = readReqObjKey(oIn, key) != nullptr;
         oOut.initStream(selfAs<cOrbImpl>(), oIn.getGIOPVersion(), kLocateReplyRoom);
         oOut.writeGIOPHead();
-        writeLocateReplyHeader(oOut, reqId, here ? giop::kObjectHere : giop::kUnknownObject);
-    });
-}
-
-void cOrbImpl::writeLocateReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t LocateStatus) {
-    labeled("writeLocateReplyHeader", [&] {
-        oOut.writeUlong(ReqId);
-        oOut.writeUlong(LocateStatus);
+        giop::writeLocateReplyHeader(oOut, reqId, here ? giop::kObjectHere : giop::kUnknownObject);
     });
 }
 

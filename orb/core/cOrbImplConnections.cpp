@@ -9,6 +9,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
@@ -22,16 +23,8 @@ namespace {
 
 constexpr int32_t kMaxConnSlots = 1000;
 constexpr int32_t kConnSlotGrowth = 3;
-constexpr int16_t kLogInfo = 4;
 constexpr int32_t kEmptyMessageSize = 1024;
 constexpr const char* kDefaultIiopPort = "683";
-
-// Kinds of slot, the value of lHPCnt.
-constexpr int32_t kSlotFree = 0;
-constexpr int32_t kSlotOutgoing = 1;
-
-// How log lines name a connection.
-std::string connTag(int32_t ConnId) { return "c" + std::to_string(int64_t{ConnId} + 1); }
 
 }  // namespace
 
@@ -68,14 +61,14 @@ int32_t cOrbImpl::ConnOCIdAlloc(const std::string& sHostPort) {
         int32_t free = -1;
         for (int32_t i = 0; i < lConnCnt_; ++i) {
             ConnEntry& e = conn(i);
-            if (e.lHPCnt >= kSlotOutgoing && e.asHostPort == sHostPort) {
+            if (e.isOutgoing() && e.asHostPort == sHostPort) {
                 // A live entry wins over one that is closed and reserved for the same text.
                 if (e.oSocket || e.bSameProcess) {
                     ++e.lRefCnt;
                     return i;
                 }
                 if (reopen < 0) reopen = i;
-            } else if (e.lHPCnt == kSlotFree && free < 0) {
+            } else if (e.isFree() && free < 0) {
                 free = i;
             }
         }
@@ -87,12 +80,7 @@ int32_t cOrbImpl::ConnOCIdAlloc(const std::string& sHostPort) {
             free = lConnCnt_;
             ConnIncCnt();
         }
-        ConnEntry& e = conn(free);
-        e.lHPCnt = kSlotOutgoing;
-        e.asHostPort = sHostPort;
-        e.bSameProcess = false;
-        e.oSocket.reset();
-        e.lRefCnt = 1;
+        conn(free).claimOutgoing(sHostPort);
         return free;
     });
 }
@@ -129,7 +117,7 @@ std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool& SameProcess, int32_t ConnId,
             } else {
                 if (e.oReqList) mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedNO, "bad lock");
                 if (!AutoOpen) mZembra::raiseSys(SysEx::REBIND, 98, CompletedNO, "Connection is closed, NO_RECONNECT");
-                if (e.lHPCnt != kSlotOutgoing)
+                if (!e.isOutgoing())
                     mZembra::raiseSys(SysEx::REBIND, 99, CompletedNO, "Please open a new connection");
                 auto socket = std::make_shared<cOrbSocket>();
                 socket->openSocket(e.asHostPort, kDefaultIiopPort);
@@ -143,8 +131,7 @@ std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool& SameProcess, int32_t ConnId,
                         logMsg("I " + connTag(ConnId) + " Open ORB connection to " + socket->socketHost() + ":" +
                                socket->socketPort());
                     socket->connectSocket();
-                    e.oSocket = std::move(socket);
-                    ++e.incarnation;
+                    e.opened(std::move(socket));
                 }
                 AutoOpen = true;
             }
@@ -195,13 +182,7 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
 void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
     // Each step that can fail is written to the log and the close goes on; a log file that cannot
     // be written is dropped as well, because callers close in their own clean-up.
-    auto step = [&](auto&& body) {
-        try {
-            return logAndGoOn(sLogFile_, "ConnClose", body);
-        } catch (...) {
-            return false;
-        }
-    };
+    auto step = [&](auto&& body) { return logAndGoOnQuietly(sLogFile_, "ConnClose", body); };
     ConnEntry* found = nullptr;
     if (!step([&] { found = &conn(ConnId); })) return;
     ConnEntry& e = *found;
@@ -239,24 +220,12 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
             else if (s.isIncoming()) s.termAccept();
         });
     }
-    e.iGIOPVersion = 0;
-    e.oSocket.reset();
-    // Requests still being served belonged to that socket; their replies will be dropped.
-    e.lExecuting = 0;
-    if (e.lHPCnt < kSlotFree) {
-        e.lHPCnt = kSlotFree;
-    } else if (e.lHPCnt > kSlotFree && e.lRefCnt <= 0) {
-        e.asHostPort.clear();
-        e.lHPCnt = kSlotFree;
-    }
+    e.closed();
 }
 
 void cOrbImpl::ConnSendCloseAndClose(int32_t ConnId, int16_t ReqCancelType) {
-    try {
-        logAndGoOn(sLogFile_, "Orb.ConnSendCloseAndClose", [&] { ConnSendCloseConnection(ConnId); });
-    } catch (...) {
-        // As in ConnClose: an unwritable log file must not keep the connection open.
-    }
+    // As in ConnClose: an unwritable log file must not keep the connection open.
+    logAndGoOnQuietly(sLogFile_, "Orb.ConnSendCloseAndClose", [&] { ConnSendCloseConnection(ConnId); });
     ConnClose(ConnId, ReqCancelType);
 }
 

@@ -12,6 +12,8 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/TickClock.h"
@@ -23,17 +25,12 @@ namespace zembra {
 namespace {
 
 constexpr int32_t kMessageRoom = 1024;
-constexpr int16_t kLogWarn = 2;
-constexpr int16_t kLogInfo = 4;
-constexpr int16_t kLogDebug = 8;
 // What the receive raises for a wrong magic, an unsupported version or a size above the maximum:
 // MARSHAL, completion NO. The peer is told with a MessageError.
 constexpr int32_t kMarshalNo = static_cast<int32_t>(0x80040208u);
 // The reply wait polls its own connection this long before it lets the event loop run.
 constexpr int32_t kReplyPollMs = 2;
 constexpr int32_t kNestedPassMs = 10;
-
-std::string connTag(int32_t ConnId) { return "c" + std::to_string(int64_t{ConnId} + 1); }
 
 // Request ids are unsigned on the wire.
 std::string idText(int32_t id) { return std::to_string(static_cast<uint32_t>(id)); }
@@ -42,52 +39,6 @@ std::string idText(int32_t id) { return std::to_string(static_cast<uint32_t>(id)
 void complain(const std::string& logFile, const std::string& text) {
     logAndGoOn(logFile, "ConnRecvMsg", [&] { mZembra::raiseOrbErr(mZembra::kErrCheck, text, ""); });
 }
-
-// The request id of a Request or Reply, read without moving the stream: under GIOP 1.0 and 1.1
-// it follows the service contexts.
-int32_t peekRequestId(cOrbStream& in) {
-    const int32_t start = in.getPos();
-    if (giop::layoutOf(in.getGIOPVersion()).contextsFirst) {
-        const int32_t count = giop::readContextCount(in);
-        for (int32_t i = 0; i < count; ++i) {
-            in.readUlong();
-            in.readSkip(in.readUlong());
-        }
-    }
-    const int32_t id = in.readUlong();
-    in.setPos(start);
-    return id;
-}
-
-// Counts a request of the connection as being served while it lives, so that neither the idle
-// test nor the shutdown drain closes the connection under it. Only the socket it was counted on
-// is uncounted: a slot closed and given to another connection meanwhile keeps its own count.
-class ServingMark {
-public:
-    explicit ServingMark(ConnEntry& e) : e_(e), incarnation_(e.incarnation) { ++e_.lExecuting; }
-    ~ServingMark() {
-        if (e_.incarnation == incarnation_ && e_.lExecuting > 0) --e_.lExecuting;
-    }
-    ServingMark(const ServingMark&) = delete;
-    ServingMark& operator=(const ServingMark&) = delete;
-
-private:
-    ConnEntry& e_;  // slots keep their addresses for the ORB's life
-    uint32_t incarnation_;
-};
-
-// Runs a step when the scope ends, also when it ends by a failure. The step must not raise.
-template <class Step>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(Step step) : step_(std::move(step)) {}
-    ~AtScopeEnd() { step_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    Step step_;
-};
 
 }  // namespace
 
@@ -148,103 +99,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
             }
             receiving = false;
             conn(ConnId).iGIOPVersion = in->getGIOPVersion();
-            // Whether the message went to a request, which now owns it.
-            bool kept = false;
-            switch (msgType) {
-                case static_cast<int16_t>(GiopMsg::Request): {
-                    auto req = std::make_shared<cOrbRequest>();
-                    kept = true;
-                    if (!req->initInRequest(selfAs<cOrbImpl>(), peekRequestId(*in), in)) {
-                        // Its further fragments will follow.
-                        ConnEntry& e = conn(ConnId);
-                        req->NextRequest(e.oReqList);
-                        e.oReqList = req;
-                        break;
-                    }
-                    if (iLogLevel_ >= kLogDebug)
-                        logMsg("D " + connTag(ConnId) + " Request '" + req->Operation() + "' received");
-                    connServe(ConnId, req);
-                    break;
-                }
-                case static_cast<int16_t>(GiopMsg::Reply): {
-                    const int32_t id = peekRequestId(*in);
-                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
-                    if (!req) {
-                        complain(sLogFile_, "Reply for unknown request " + idText(id) + " received");
-                        break;
-                    }
-                    kept = true;
-                    req->setRes(ResultType::kReply, in);
-                    if (iLogLevel_ >= kLogDebug && in->isComplete())
-                        logMsg("D " + connTag(ConnId) + " Reply '" + req->Operation() + "' received");
-                    break;
-                }
-                case static_cast<int16_t>(GiopMsg::CancelRequest): {
-                    const int32_t id = in->readUlong();
-                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, true);
-                    if (req) req->setRes(ResultType::kCancelRequest, nullptr);
-                    else complain(sLogFile_, "CancelRequest for unknown request " + idText(id) + " received");
-                    break;
-                }
-                case static_cast<int16_t>(GiopMsg::LocateRequest): {
-                    auto out = std::make_shared<cOrbStream>();
-                    replyLocateRequest(*in, *out);
-                    out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::LocateReply), conn(ConnId).oSocket);
-                    out->destroy();
-                    break;
-                }
-                case static_cast<int16_t>(GiopMsg::LocateReply): {
-                    const int32_t start = in->getPos();
-                    const int32_t id = in->readUlong();
-                    in->setPos(start);
-                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, true);
-                    // Late, like a Reply after its wait timed out: no reason to fail the others.
-                    if (!req) {
-                        complain(sLogFile_, "Unknown LocateReply received");
-                        break;
-                    }
-                    kept = true;
-                    req->setRes(ResultType::kLocateReply, in);
-                    break;
-                }
-                case static_cast<int16_t>(GiopMsg::CloseConnection):
-                    if (iLogLevel_ >= kLogInfo) logMsg("I CloseConnection message received");
-                    ConnClose(ConnId, ResultType::kCloseConnection);
-                    break;
-                case static_cast<int16_t>(GiopMsg::MessageError):
-                    if (iLogLevel_ >= kLogWarn) logMsg("W MessageError message received");
-                    ConnClose(ConnId, ResultType::kMessageError);
-                    break;
-                case static_cast<int16_t>(GiopMsg::Fragment): {
-                    if (in->getGIOPVersion() < cOrbStream::kGIOP_1_2) {
-                        // Before GIOP 1.2 a fragment names no request to join.
-                        logMsg("E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) +
-                               " fragment message received");
-                        ConnClose(ConnId, ResultType::kOldFragment);
-                        break;
-                    }
-                    const int32_t id = in->readUlong();
-                    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
-                    if (!req) {
-                        complain(sLogFile_, "Fragment for unknown request " + idText(id) + " received");
-                        break;
-                    }
-                    if (!req->addReqstFragment(in)) break;
-                    const std::string what = req->isIncoming() ? "Request" : "Reply";
-                    if (iLogLevel_ >= kLogDebug)
-                        logMsg("D " + connTag(ConnId) + " Fragmented " + what + " '" + req->Operation() + "' received");
-                    if (req->isIncoming()) connServe(ConnId, req);
-                    break;
-                }
-                case kNothingReceived:
-                    if (iLogLevel_ >= kLogWarn) logMsg("W Empty message received");
-                    ConnClose(ConnId, ResultType::kNothingReceived);
-                    break;
-                default:
-                    logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
-                    mZembra::raiseOrbErr(mZembra::kErrCheck, "Unknown GIOP msgType: " + std::to_string(msgType), "");
-            }
-            if (!kept) in->destroy();
+            if (!dispatchMessage(ConnId, msgType, in)) in->destroy();
         },
         [&] {
             if (receiving && platform::currentError().Number == kMarshalNo) {
@@ -255,11 +110,119 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
         });
 }
 
+bool cOrbImpl::dispatchMessage(int32_t ConnId, int16_t msgType, const std::shared_ptr<cOrbStream>& in) {
+    switch (msgType) {
+        case static_cast<int16_t>(GiopMsg::Request):
+            return onRequest(ConnId, in);
+        case static_cast<int16_t>(GiopMsg::Reply):
+            return onReply(ConnId, in);
+        case static_cast<int16_t>(GiopMsg::CancelRequest):
+            onCancelRequest(ConnId, *in);
+            return false;
+        case static_cast<int16_t>(GiopMsg::LocateRequest):
+            onLocateRequest(ConnId, *in);
+            return false;
+        case static_cast<int16_t>(GiopMsg::LocateReply):
+            return onLocateReply(ConnId, in);
+        case static_cast<int16_t>(GiopMsg::CloseConnection):
+            if (iLogLevel_ >= kLogInfo) logMsg("I CloseConnection message received");
+            ConnClose(ConnId, ResultType::kCloseConnection);
+            return false;
+        case static_cast<int16_t>(GiopMsg::MessageError):
+            if (iLogLevel_ >= kLogWarn) logMsg("W MessageError message received");
+            ConnClose(ConnId, ResultType::kMessageError);
+            return false;
+        case static_cast<int16_t>(GiopMsg::Fragment):
+            onFragment(ConnId, in);
+            return false;
+        case kNothingReceived:
+            if (iLogLevel_ >= kLogWarn) logMsg("W Empty message received");
+            ConnClose(ConnId, ResultType::kNothingReceived);
+            return false;
+        default:
+            logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+            mZembra::raiseOrbErr(mZembra::kErrCheck, "Unknown GIOP msgType: " + std::to_string(msgType), "");
+    }
+}
+
+bool cOrbImpl::onRequest(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
+    auto req = std::make_shared<cOrbRequest>();
+    if (!req->initInRequest(selfAs<cOrbImpl>(), giop::peekRequestId(*in, GiopMsg::Request), in)) {
+        // Its further fragments will follow.
+        ConnEntry& e = conn(ConnId);
+        req->NextRequest(e.oReqList);
+        e.oReqList = req;
+        return true;
+    }
+    if (iLogLevel_ >= kLogDebug) logMsg("D " + connTag(ConnId) + " Request '" + req->Operation() + "' received");
+    connServe(ConnId, req);
+    return true;
+}
+
+bool cOrbImpl::onReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
+    const int32_t id = giop::peekRequestId(*in, GiopMsg::Reply);
+    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
+    if (!req) {
+        complain(sLogFile_, "Reply for unknown request " + idText(id) + " received");
+        return false;
+    }
+    req->setRes(ResultType::kReply, in);
+    if (iLogLevel_ >= kLogDebug && in->isComplete())
+        logMsg("D " + connTag(ConnId) + " Reply '" + req->Operation() + "' received");
+    return true;
+}
+
+void cOrbImpl::onCancelRequest(int32_t ConnId, cOrbStream& in) {
+    const int32_t id = in.readUlong();
+    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, true);
+    if (req) req->setRes(ResultType::kCancelRequest, nullptr);
+    else complain(sLogFile_, "CancelRequest for unknown request " + idText(id) + " received");
+}
+
+void cOrbImpl::onLocateRequest(int32_t ConnId, cOrbStream& in) {
+    auto out = std::make_shared<cOrbStream>();
+    replyLocateRequest(in, *out);
+    out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::LocateReply), conn(ConnId).oSocket);
+    out->destroy();
+}
+
+bool cOrbImpl::onLocateReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
+    const std::shared_ptr<cOrbRequest> req =
+        ConnReqFind(ConnId, giop::peekRequestId(*in, GiopMsg::LocateReply), true);
+    // Late, like a Reply after its wait timed out: no reason to fail the others.
+    if (!req) {
+        complain(sLogFile_, "Unknown LocateReply received");
+        return false;
+    }
+    req->setRes(ResultType::kLocateReply, in);
+    return true;
+}
+
+void cOrbImpl::onFragment(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
+    if (in->getGIOPVersion() < cOrbStream::kGIOP_1_2) {
+        // Before GIOP 1.2 a fragment names no request to join.
+        logMsg("E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) + " fragment message received");
+        ConnClose(ConnId, ResultType::kOldFragment);
+        return;
+    }
+    const int32_t id = in->readUlong();
+    const std::shared_ptr<cOrbRequest> req = ConnReqFind(ConnId, id, in->isComplete());
+    if (!req) {
+        complain(sLogFile_, "Fragment for unknown request " + idText(id) + " received");
+        return;
+    }
+    if (!req->addReqstFragment(in)) return;
+    const std::string what = req->isIncoming() ? "Request" : "Reply";
+    if (iLogLevel_ >= kLogDebug)
+        logMsg("D " + connTag(ConnId) + " Fragmented " + what + " '" + req->Operation() + "' received");
+    if (req->isIncoming()) connServe(ConnId, req);
+}
+
 void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
     // Called inside ConnRecvMsg, whose label a failure gets; the request and its reply are done
     // with here either way.
     std::shared_ptr<cOrbStream> reply;
-    const AtScopeEnd done([&] {
+    const ScopeGuard done([&] {
         if (reply) reply->destroy();
         req->delete_();
     });
@@ -267,7 +230,13 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
     const std::shared_ptr<cOrbSocket> socket = e.oSocket;
     const uint32_t incarnation = e.incarnation;
     {
-        ServingMark serving(e);
+        // Counted as being served, so that neither the idle test nor the shutdown drain closes the
+        // connection under it. Only the socket it was counted on is uncounted: a slot closed and
+        // given to another connection meanwhile keeps its own count (slots keep their addresses).
+        ++e.lExecuting;
+        const ScopeGuard serving([&] {
+            if (e.incarnation == incarnation && e.lExecuting > 0) --e.lExecuting;
+        });
         reply = req->replyRequest();
     }
     if (!reply) return;

@@ -13,6 +13,8 @@
 #include "orb/core/cOrbRequest.h"
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
 #include "orb/platform/ReadWaitSet.h"
@@ -26,27 +28,12 @@ constexpr int32_t kRunPassMs = 10;
 constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleventh pass tests
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
-constexpr int16_t kLogInfo = 4;
-constexpr int32_t kSlotFree = 0;
-constexpr int32_t kSlotAccepted = -1;
 constexpr int32_t kNotWaited = -1;
 
 void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
 }
-
-// Counts the passes now running, also through a failure.
-class DepthScope {
-public:
-    explicit DepthScope(int32_t& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int32_t& depth_;
-};
 
 }  // namespace
 
@@ -90,7 +77,8 @@ bool cOrbImpl::workPending() {
 }
 
 void cOrbImpl::performWork(int32_t lWaitTime) {
-    DepthScope depth(lWorkDepth_);
+    // Counts the passes now running, also through a failure.
+    const auto depth = countedScope(lWorkDepth_);
     labeled("Orb.performWork", [&] {
         refuseWhenDown(iState_);
         if (iState_ == OrbState::ORB_STATE_INITIALIZED) {
@@ -192,7 +180,7 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
     // Whatever fails here is written to the log: no peer can end the loop.
     logAndGoOn(sLogFile_, "Orb.performWork", [&] {
         int32_t slot = 0;
-        while (slot < lConnCnt_ && conn(slot).lHPCnt != kSlotFree) ++slot;
+        while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
         if (slot == lConnCnt_ && !logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
             // The table is full. Left waiting, the peer would keep the listen socket readable.
             cOrbSocket refused;
@@ -200,21 +188,12 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
             refused.termAccept();
             return;
         }
-        ConnEntry& e = conn(slot);
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
-        e.lRefCnt = 0;
-        e.bSameProcess = false;
-        e.oReqList.reset();
-        e.lLastTick = now;
-        e.iGIOPVersion = 0;
-        e.lExecuting = 0;
-        e.oSocket = socket;
-        ++e.incarnation;
-        e.lHPCnt = kSlotAccepted;
+        conn(slot).accepted(socket, now);
         if (iLogLevel_ >= kLogInfo)
-            logMsg("I c" + std::to_string(int64_t{slot} + 1) + " Accept new ORB connection from " +
-                   socket->socketHost() + ":" + socket->socketPort());
+            logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
+                   socket->socketPort());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/cOrbInvalidName.h"
 #include "orb/foundation/mZembra.h"

@@ -4,9 +4,7 @@
 #include "orb/foundation/mZembra.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
+using mZembra::notYet;
 
 // --- TypeCode factory ---
 std::shared_ptr<cOrbTypeCode> cOrbImpl::createPrimitiveTc(int32_t) { notYet(); }

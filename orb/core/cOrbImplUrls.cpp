@@ -14,7 +14,9 @@
 #include "orb/core/UrlParts.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/Deadline.h"
 #include "orb/platform/ErrNumbers.h"
@@ -39,11 +41,7 @@ constexpr int32_t kMaxRirNesting = 8;
 // The start of an EJB object key: the characters P, M, C and a zero octet.
 constexpr uint8_t kEjbMagic[] = {0x50, 0x4D, 0x43, 0x00};
 
-[[noreturn]] void raiseBadParam(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, detail);
-}
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+using mZembra::raiseBadParam;
 
 // Follows a text as it grows: where its first "IOR:" starts and where that IOR's hexadecimal
 // digits end. What comes after them (a line end, markup) is not part of the IOR.
@@ -60,7 +58,7 @@ public:
             }
             end_ = start_ + kIorPrefix.size();
         }
-        while (end_ < text.size() && isHexDigit(text[end_])) ++end_;
+        while (end_ < text.size() && platform::hexValue(static_cast<unsigned char>(text[end_])) >= 0) ++end_;
         return end_ < text.size();
     }
     bool found() const { return start_ != npos; }
@@ -89,21 +87,12 @@ std::shared_ptr<cOrbObjRef> asObjRef(const std::shared_ptr<cOrbObject>& obj) {
 // Counts a rir: reference in for the time it is resolved. A rir: reference can lead back to
 // itself (an ORBDefaultInitRef of "corbaloc:rir:", an entry X of "corbaloc:rir:/X"), which would
 // recurse without end.
-class RirNesting {
-public:
-    RirNesting(int32_t& depth, const std::string& id) : depth_(depth) {
-        if (depth_ >= kMaxRirNesting)
-            raiseBadParam(0, "Initial reference " + id + " nests rir: references deeper than " +
-                                 std::to_string(kMaxRirNesting));
-        ++depth_;
-    }
-    ~RirNesting() { --depth_; }
-    RirNesting(const RirNesting&) = delete;
-    RirNesting& operator=(const RirNesting&) = delete;
-
-private:
-    int32_t& depth_;
-};
+[[nodiscard]] auto rirNesting(int32_t& depth, const std::string& id) {
+    if (depth >= kMaxRirNesting)
+        raiseBadParam(0, "Initial reference " + id + " nests rir: references deeper than " +
+                             std::to_string(kMaxRirNesting));
+    return countedScope(depth);
+}
 
 // A blank or a control character in the host or path of an http:// URL would end a line of the
 // request early and add lines of the caller's making to it.
@@ -268,7 +257,7 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlCorbaloc(const std::string& sText) {
         if (list.find(':') == npos)
             raiseBadParam(9, "Missing a protocol identifier in address '" + list + "' of " + url);
         if (list == "rir:") {
-            const RirNesting nesting(lRirDepth_, key);
+            const auto nesting = rirNesting(lRirDepth_, key);
             return asObjRef(resolveInitialReferences(key));
         }
         return refOfAddressList(selfAs<cOrbImpl>(), list + "/" + key);

@@ -4,15 +4,16 @@
 #include "orb/core/cOrbObjRef.h"
 
 #include <charconv>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
+#include "orb/platform/InetAddress.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/Text.h"
 #include "orb/transport/cOrbStream.h"
@@ -39,22 +40,11 @@ constexpr int64_t kMinProfileOctets = 8;
 constexpr int64_t kCodeSetOctets = 4;
 
 // Log level bit of the lines on profile selection and code sets.
-constexpr int16_t kLogProfiles = 0x20;
 
-[[noreturn]] void raiseBadParam(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, detail);
-}
+using mZembra::raiseBadParam;
+using mZembra::raiseMarshal;
 
-[[noreturn]] void raiseMarshal(const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, detail);
-}
-
-// Upper-case hexadecimal without leading zeros, of the 32-bit pattern.
-std::string hexText(int32_t v) {
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(v));
-    return buf;
-}
+using platform::hexText;
 
 // --- Address lists ---
 
@@ -103,12 +93,9 @@ ListAddress parseAddress(std::string_view address, const std::string& sAddrList,
         out.iVersion = versionOfTag(rest.substr(0, at));
         rest.remove_prefix(at + 1);
     }
-    std::string_view portText = sDefaultPort;
-    if (size_t colon = rest.find(':'); colon != std::string_view::npos) {
-        portText = rest.substr(colon + 1);
-        rest = rest.substr(0, colon);
-    }
-    out.iPort = portOfText(portText);
+    const platform::HostPortText parts = platform::splitHostPort(rest);
+    rest = parts.host;
+    out.iPort = portOfText(parts.hasPort ? parts.port : std::string_view(sDefaultPort));
     out.sHost = rest.empty() || rest == "localhost" ? orb.localHost() : std::string(rest);
     return out;
 }
@@ -174,11 +161,8 @@ void cOrbObjRef::terminate() noexcept {
     if (oOrb_ && iConnOCId_ >= 0) {
         const int32_t id = iConnOCId_;
         iConnOCId_ = -1;
-        try {
-            logAndGoOn(oOrb_->getLogFile(), "releaseMe", [&] { oOrb_->ConnOCIdFree(id, true); });
-        } catch (...) {
-            // Only an unwritable log file gets here; a destructor must not throw.
-        }
+        // A destructor must not throw.
+        logAndGoOnQuietly(oOrb_->getLogFile(), "releaseMe", [&] { oOrb_->ConnOCIdFree(id, true); });
     }
     oOrb_.reset();
     iLogLevel_ = 0;
@@ -244,7 +228,7 @@ bool cOrbObjRef::initByIOR(const std::shared_ptr<cOrbImpl>& Orb, cOrbStream& oIn
         }
         // A peer's count sizes nothing before it is known to fit what is left.
         if (count < 0 || count * kMinProfileOctets > oIn.Available())
-            raiseMarshal("Unexpected profile count: " + std::to_string(count));
+            raiseMarshal(1, "Unexpected profile count: " + std::to_string(count));
         lSelProf_ = -1;
         lProfCnt_ = 0;
         aProfiles_.clear();
@@ -276,7 +260,7 @@ void cOrbObjRef::writeMe(cOrbStream& oOut, const std::string& TypeId) {
 // --- Profile selection ---
 
 void cOrbObjRef::logProfiles(const std::string& sMsg) {
-    if ((iLogLevel_ & kLogProfiles) != 0) platform::deref(oOrb_).logMsg(sMsg);
+    if ((iLogLevel_ & kLogReferences) != 0) platform::deref(oOrb_).logMsg(sMsg);
 }
 
 void cOrbObjRef::selectIIOPProfile(int32_t ProfNo) {
@@ -355,7 +339,7 @@ void cOrbObjRef::readCodeSets(cOrbStream& oIn) {
 void cOrbObjRef::readConversionSets(cOrbStream& oIn, std::string_view sLogPrefix) {
     const int32_t count = oIn.readUlong();
     if (count < 0 || count * kCodeSetOctets > oIn.Available())
-        raiseMarshal("Unexpected code set count: " + std::to_string(count));
+        raiseMarshal(1, "Unexpected code set count: " + std::to_string(count));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t codeSet = oIn.readUlong();
         logProfiles(std::string(sLogPrefix) + hexText(codeSet));

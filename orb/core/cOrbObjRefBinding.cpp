@@ -11,6 +11,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbSocket.h"
@@ -19,7 +20,6 @@
 namespace zembra {
 namespace {
 
-constexpr int16_t kLogInfo = 4;
 constexpr int16_t kIIOP_1_2 = 0x102;
 // LocateRequests and followed forwards allowed before IMP_LIMIT minor 99.
 constexpr int16_t kForwardLimit = 20;

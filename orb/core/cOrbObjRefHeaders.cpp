@@ -1,6 +1,6 @@
 // The client's side of the message headers: Request and LocateRequest headers written for the
 // forward reference when one is set (else for this reference), the CodeSets context of every
-// Request, and the service contexts of a Reply read and passed over.
+// Request; the Reply header is read in GiopHeaders.cpp.
 
 #include <array>
 #include <string>
@@ -10,6 +10,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 
@@ -81,7 +82,7 @@ void cOrbObjRef::writeTargetAdrOfMe(cOrbStream& oOut) {
 
 void cOrbObjRef::writeReqstServiceContextFw(cOrbStream& oOut) {
     labeled("writeReqstServiceContextFw", [&] {
-        if ((iLogLevel_ & giop::kLogCodeSets) != 0) {
+        if ((iLogLevel_ & kLogReferences) != 0) {
             cOrbImpl& orb = platform::deref(oOrb_);
             orb.logMsg("D writeReqstServiceContextFw");
             orb.logMsg("D CNCS-C " + giop::hexText(mZembra::getCNCSC()) + " -> TCS-C " +
@@ -98,21 +99,6 @@ void cOrbObjRef::writeReqstServiceContextFw(cOrbStream& oOut) {
     });
 }
 
-void cOrbObjRef::readReplyServiceContextFw(cOrbStream& oIn) {
-    labeled("readReplyServiceContextFw", [&] {
-        const int32_t count = giop::readContextCount(oIn);
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t id = oIn.readUlong();
-            const int32_t length = oIn.readUlong();
-            if (id == giop::kUnknownExceptionInfo || id == giop::kExceptionDetailMessage) {
-                oIn.readEncapOpen(length);
-                if (id == giop::kExceptionDetailMessage) oIn.readWString();
-                oIn.readEncapClose();
-            } else {
-                oIn.readSkip(length);
-            }
-        }
-    });
-}
+void cOrbObjRef::readReplyServiceContextFw(cOrbStream& oIn) { giop::readReplyContexts(oIn); }
 
 }  // namespace zembra

@@ -13,6 +13,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/platform/WsaError.h"
@@ -23,7 +24,6 @@
 namespace zembra {
 namespace {
 
-constexpr int16_t kLogInfo = 4;
 constexpr int16_t kForwardLimit = 20;
 constexpr uint8_t kRequestMsg = static_cast<uint8_t>(GiopMsg::Request);
 constexpr uint8_t kLocateRequestMsg = static_cast<uint8_t>(GiopMsg::LocateRequest);
@@ -158,14 +158,7 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
                 if (current->ResponseFlags() == giop::kFlagsNone) return false;
 
                 cOrbStream& reply = platform::deref(current->OutRes());
-                const giop::HeaderLayout& layout = giop::layoutOf(reply.getGIOPVersion());
-                if (layout.contextsFirst) readReplyServiceContextFw(reply);
-                const int32_t reqId = reply.readUlong();
-                const int32_t status = reply.readUlong();
-                if (!layout.contextsFirst) {
-                    readReplyServiceContextFw(reply);
-                    reply.readAlign(8);
-                }
+                const auto [reqId, status] = giop::readReplyHeader(reply);
                 if (reqId != current->ReqId())
                     mZembra::raiseOrbErr(mZembra::kErrCheck, idMismatch(reqId, current->ReqId()), {});
 
@@ -251,8 +244,7 @@ bool cOrbObjRef::invokeLocateReqst(const std::shared_ptr<cOrbRequest>& Request) 
         [&] {
             const std::shared_ptr<cOrbSocket> socket = ObjRefFw()->sendAndWait(Request, kLocateRequestMsg, true);
             cOrbStream& reply = platform::deref(request.OutRes());
-            const int32_t reqId = reply.readUlong();
-            const int32_t status = reply.readUlong();
+            const auto [reqId, status] = giop::readLocateReplyHeader(reply);
             if (reqId != request.ReqId())
                 mZembra::raiseSys(SysEx::COMM_FAILURE, 1, CompletedNO, idMismatch(reqId, request.ReqId()));
             const std::string peer = peerOf(socket);

@@ -21,8 +21,6 @@ namespace zembra {
 namespace {
 
 constexpr int32_t kReplyRoom = 1024;
-constexpr int16_t kIncoming = 1;
-constexpr int16_t kOutgoing = 2;
 
 [[noreturn]] void raiseInitialized() { mZembra::raiseSys(SysEx::BAD_INV_ORDER, 1, CompletedNO); }
 
@@ -64,12 +62,12 @@ bool cOrbRequest::initInRequest(const std::shared_ptr<cOrbImpl>& Orb, int32_t Re
     return labeled(
         "initInRequest",
         [&] {
-            if (iReqState_ != 0) raiseInitialized();
+            if (iReqState_ != kReqNone) raiseInitialized();
             bound = true;
             oOrb_ = Orb;
             iLogLevel_ = platform::deref(Orb).getLogLevel();
             lReqId_ = ReqId;
-            iReqState_ = kIncoming;
+            iReqState_ = kReqIncoming;
             oInArg_ = ReqsStream;
             lReqstBodyPos_ = -1;
             // The rest of a fragmented message comes through addReqstFragment.
@@ -86,7 +84,7 @@ std::shared_ptr<cOrbStream> cOrbRequest::makeReply(int32_t ReplyStatus, int32_t&
     auto reply = std::make_shared<cOrbStream>();
     reply->initStream(oOrb_, platform::deref(oInArg_).getGIOPVersion(), kReplyRoom);
     reply->writeGIOPHead();
-    statusPos = writeReplyHeader(*reply, lReqId_, ReplyStatus);
+    statusPos = giop::writeReplyHeader(*reply, lReqId_, ReplyStatus);
     return reply;
 }
 
@@ -181,7 +179,7 @@ void cOrbRequest::initOutRequest(const std::shared_ptr<cOrbImpl>& Orb, const std
     labeled(
         "initOutRequest",
         [&] {
-            if (iReqState_ != 0) raiseInitialized();
+            if (iReqState_ != kReqNone) raiseInitialized();
             bound = true;
             oOrb_ = Orb;
             iLogLevel_ = platform::deref(Orb).getLogLevel();
@@ -192,7 +190,7 @@ void cOrbRequest::initOutRequest(const std::shared_ptr<cOrbImpl>& Orb, const std
             oObjRef_ = ObjRef;
             lReqstBodyPos_ = -1;
             oInArg_ = InArg;
-            iReqState_ = kOutgoing;
+            iReqState_ = kReqOutgoing;
         },
         [&] {
             if (bound) oObjRef_.reset();
@@ -217,14 +215,14 @@ bool cOrbRequest::invokeReqst(bool HasUserExceptions) {
     }
     // The target is the caller's reference: dropped here, never released.
     oObjRef_.reset();
-    iReqState_ = 0;
+    iReqState_ = kReqNone;
     return answered;
 }
 
 // --- Either ---
 
 void cOrbRequest::delete_() {
-    if (iReqState_ == 0) return;
+    if (iReqState_ == kReqNone) return;
     for (std::shared_ptr<cOrbStream>* stream : {&oInArg_, &oOutRes_}) {
         if (*stream) (*stream)->destroy();
         stream->reset();
@@ -232,7 +230,7 @@ void cOrbRequest::delete_() {
     // The target belongs to the caller, who may still use it after a failed request.
     oObjRef_.reset();
     oOrb_.reset();
-    iReqState_ = 0;
+    iReqState_ = kReqNone;
 }
 
 // --- Results ---

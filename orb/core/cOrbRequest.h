@@ -5,13 +5,14 @@
 // through NextRequest, and receives its result through setRes.
 //
 // Sources by concern: cOrbRequest.cpp (life cycle, results, serving), cOrbRequestHeaders.cpp
-// (Request header reading, Reply header writing).
+// (Request header reading); the Reply header is written in GiopHeaders.cpp.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "orb/platform/AutomationObject.h"
+#include "orb/transport/GiopMessageType.h"
 
 namespace zembra {
 
@@ -34,7 +35,7 @@ inline constexpr int16_t kMsgErrorSent = 1006;  // after a malformed message
 inline constexpr int16_t kOldFragment = 1007;   // Fragment under GIOP 1.0 or 1.1
 inline constexpr int16_t kConnLost = 1090;
 inline constexpr int16_t kReplyTimeout = 1100;
-inline constexpr int16_t kNothingReceived = 2005;
+using ::zembra::kNothingReceived;  // the peer closed
 }  // namespace ResultType
 
 class cOrbRequest : public platform::AutomationObject {
@@ -53,9 +54,9 @@ public:
     void initOutRequest(const std::shared_ptr<cOrbImpl>& Orb, const std::shared_ptr<cOrbObjRef>& ObjRef,
                         const std::string& Operation, bool ResponseExpected, int32_t ReqId,
                         const std::shared_ptr<cOrbStream>& InArg);
-    bool isInitialized() const { return iReqState_ != 0; }
-    bool isIncoming() const { return iReqState_ == 1; }
-    bool isOutgoing() const { return iReqState_ == 2; }
+    bool isInitialized() const { return iReqState_ != kReqNone; }
+    bool isIncoming() const { return iReqState_ == kReqIncoming; }
+    bool isOutgoing() const { return iReqState_ == kReqOutgoing; }
     void delete_();
     std::shared_ptr<cOrbObjRef> getTarget() const { return oObjRef_; }
     std::string Operation() const { return sOperation_; }
@@ -92,9 +93,6 @@ private:
 
     void readReqstHead(cOrbStream& oIn);
     void readReqstServiceContext(cOrbStream& oIn);
-    // Writes the Reply header; returns the offset of the reply status word.
-    int32_t writeReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t ReplyStatus);
-    void writeReplyServiceContext(cOrbStream& oOut);
     // --- Serving ---
     // A new Reply message in InArg's GIOP version with its header; statusPos gets the offset of
     // the status word.
@@ -103,7 +101,11 @@ private:
     int32_t serve(cOrbStream& in, cOrbStream& reply);
 
     std::shared_ptr<cOrbRequest> NextRequest_;
-    int16_t iReqState_ = 0;  // 0 not initialised, 1 incoming, 2 outgoing
+    // States, the value of iReqState_.
+    static constexpr int16_t kReqNone = 0;  // not initialised, or done with
+    static constexpr int16_t kReqIncoming = 1;
+    static constexpr int16_t kReqOutgoing = 2;
+    int16_t iReqState_ = kReqNone;
     std::shared_ptr<cOrbImpl> oOrb_;
     int16_t iLogLevel_ = 0;
     std::shared_ptr<cOrbSkeleton> oSkeleton_;

@@ -1,5 +1,5 @@
 // The server's side of the message headers: the Request header read into the request (its
-// service contexts passed over, a CodeSets context logged), the Reply header written.
+// service contexts passed over, a CodeSets context logged).
 
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 
@@ -31,7 +32,7 @@ void cOrbRequest::readReqstHead(cOrbStream& oIn) {
 
 void cOrbRequest::readReqstServiceContext(cOrbStream& oIn) {
     labeled("readReqstServiceContext", [&] {
-        const bool logCodeSets = (iLogLevel_ & giop::kLogCodeSets) != 0;
+        const bool logCodeSets = (iLogLevel_ & kLogReferences) != 0;
         if (logCodeSets) platform::deref(oOrb_).logMsg("D readReqstServiceContext");
         const int32_t count = giop::readContextCount(oIn);
         for (int32_t i = 0; i < count; ++i) {
@@ -53,24 +54,6 @@ void cOrbRequest::readReqstServiceContext(cOrbStream& oIn) {
             }
         }
     });
-}
-
-int32_t cOrbRequest::writeReplyHeader(cOrbStream& oOut, int32_t ReqId, int32_t ReplyStatus) {
-    return labeled("writeReplyHeader", [&] {
-        const giop::HeaderLayout& layout = giop::layoutOf(oOut.getGIOPVersion());
-        if (layout.contextsFirst) writeReplyServiceContext(oOut);
-        oOut.writeUlong(ReqId);
-        // The status word is aligned already: it follows an unsigned long.
-        const int32_t statusPos = oOut.getPos();
-        oOut.writeUlong(ReplyStatus);
-        if (!layout.contextsFirst) writeReplyServiceContext(oOut);
-        if (layout.alignBody) oOut.writeAlign(8);
-        return statusPos;
-    });
-}
-
-void cOrbRequest::writeReplyServiceContext(cOrbStream& oOut) {
-    labeled("writeReplyServiceContext", [&] { oOut.writeUlong(0); });
 }
 
 }  // namespace zembra

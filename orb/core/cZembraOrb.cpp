@@ -1,6 +1,7 @@
 // The front object's members that reach the ORB.
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/mZembraOrb.h"
 #include "orb/foundation/cZembra.h"
 #include "orb/foundation/mZembra.h"
 

@@ -9,6 +9,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
 #include "orb/core/cOrbRequest.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
@@ -23,9 +24,10 @@ struct NamingException {
     std::string (*readText)(cOrbStream& oIn);
 };
 constexpr NamingException kNamingExceptions[] = {
-    {"IDL:omg.org/CosNaming/NamingContext/NotFound:1.0", nameServiceExNotFoundRead},
+    {"IDL:omg.org/CosNaming/NamingContext/NotFound:1.0", [](cOrbStream& s) { return nameServiceExNotFoundRead(s); }},
     {"IDL:omg.org/CosNaming/NamingContext/CannotProceed:1.0", nameServiceExCannotProceedRead},
-    {"IDL:omg.org/CosNaming/NamingContext/InvalidName:1.0", nameServiceExInvalidNameRead},
+    {"IDL:omg.org/CosNaming/NamingContext/InvalidName:1.0",
+     [](cOrbStream& s) { return nameServiceExInvalidNameRead(s); }},
 };
 
 // Invokes a two-way request whose arguments write puts into its message, and hands the reply to

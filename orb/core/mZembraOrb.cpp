@@ -1,6 +1,7 @@
 // The module's procedures behind the process's ORB slot.
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/mZembraOrb.h"
 #include "orb/foundation/mZembra.h"
 
 namespace zembra::mZembra {

@@ -68,6 +68,17 @@ bool logAndGoOn(const std::string& logFile, std::string_view label, Body&& body)
     return false;
 }
 
+// Log and go on, even if the log write fails: for clean-up steps and destructors, which must go
+// on to their next step whatever happens. A log file that cannot be written is dropped as well.
+template <class Body>
+bool logAndGoOnQuietly(const std::string& logFile, std::string_view label, Body&& body) noexcept {
+    try {
+        return logAndGoOn(logFile, label, std::forward<Body>(body));
+    } catch (...) {
+        return false;
+    }
+}
+
 // Try and decide: runs the body and hands back what it raised (also left as the current error), or
 // nothing when it completed. For procedures that go on to an alternative, or retry, by the
 // failure they see; platform::raise raises a kept record again.

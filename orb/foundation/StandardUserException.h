@@ -28,8 +28,8 @@ public:
     std::string Source() const override;
     std::string Description() const override;
     void addInfos(const std::string& SourcePrefix = "", const std::string& PostDescr = "") override;
-    void initByRead(cOrbStream& oIn) override;
-    void writeMe(cOrbStream& oOut) const override;
+    void initByRead(CdrReader& oIn) override;
+    void writeMe(CdrWriter& oOut) const override;
 
     // The object itself, in the form raiseUserEx takes.
     std::shared_ptr<cOrbException> thisOrbException();

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "orb/foundation/CdrReader.h"
+#include "orb/foundation/CdrWriter.h"
 #include "orb/platform/AutomationObject.h"
 
 namespace zembra {
-
-class cOrbStream;
 
 class cOrbException : public virtual platform::AutomationObject {
 public:
@@ -24,9 +24,9 @@ public:
     // Puts a label in front of the Source and appends a detail to the Description.
     virtual void addInfos(const std::string& SourcePrefix = "", const std::string& PostDescr = "");
     // Reads the members that follow the id in a USER_EXCEPTION reply body.
-    virtual void initByRead(cOrbStream& oIn);
+    virtual void initByRead(CdrReader& oIn);
     // Writes the id and the members.
-    virtual void writeMe(cOrbStream& oOut) const;
+    virtual void writeMe(CdrWriter& oOut) const;
 
 protected:
     // source becomes prefix when it is empty, else prefix + joiner + source when prefix is not empty.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <utility>
 
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/cZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/Text.h"
 
 namespace zembra::mZembra {
 namespace {
@@ -136,9 +136,7 @@ bool currentErrorHas(int32_t bits, std::string_view marker) {
 
 std::string errNumberText(int32_t number) {
     if (!isLibraryError(number)) return std::to_string(number);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%X", static_cast<uint32_t>(number));
-    return buf;
+    return "0x" + platform::hexText(static_cast<uint32_t>(number));
 }
 
 std::string joinSource(std::string_view prefix, std::string_view source) {

@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide module: the error model and its stack, system and user exceptions, the log
 // writers, object-key escaping and repository ids, the ORB slot and unique ids, and the naming
-// client. Its state lives in mZembra.cpp only.
+// client's names. Its state lives in mZembra.cpp only. The module's procedures that call the ORB
+// are declared with the core: orb/core/mZembraOrb.h (the process's ORB) and
+// orb/core/mZembraNaming.h (the naming client's calls).
 
 #include <cstdint>
 #include <memory>
@@ -14,12 +16,11 @@
 #include "orb/platform/ErrorRecord.h"
 
 namespace zembra {
+class CdrReader;
+class CdrWriter;
 class cZembra;
 class cOrbException;
 class cOrbImpl;
-class cOrbObject;
-class cOrbObjRef;
-class cOrbStream;
 class cOrbValueBase;
 }
 
@@ -36,17 +37,9 @@ inline constexpr int32_t kErrCheck = kLibraryBits | 1;
 
 // --- The process's ORB ---
 
-// The one ORB of the process, or null; empty at load. orbInit and getDefaultOrb fill and read it
-// (they call the ORB, so they are built with the core).
+// The one ORB of the process, or null; empty at load. orbInit and getDefaultOrb
+// (orb/core/mZembraOrb.h) fill and read it.
 std::shared_ptr<cOrbImpl>& defaultOrbSlot();
-// The living ORB, arguments ignored; otherwise (the slot empty or its ORB down) a new ORB
-// initialised with them, kept only when its init succeeds. A non-empty ORBId is refused first.
-std::shared_ptr<cOrbImpl> orbInit(const std::string& ORBId, const std::string& OAHost, const std::string& OAPort,
-                                  int16_t OAVersion, const std::string& ORBDefaultInitRef,
-                                  const std::string& ORBInitRef, const std::string& LogFile, int16_t LogLevel,
-                                  bool VisiWorkaround);
-// The living ORB; BAD_INV_ORDER minor 0 when there is none.
-std::shared_ptr<cOrbImpl> getDefaultOrb();
 
 // 1, 2, 3, ... for the life of the process. Past INT32_MAX the platform's overflow error, the
 // counter keeping its value.
@@ -96,6 +89,11 @@ std::string joinSource(std::string_view prefix, std::string_view source);
                                 std::string_view PostDescr, std::string_view Source);
 // raiseSystemEx with the exception's own id and an empty Source.
 [[noreturn]] void raiseSys(SysEx ex, int32_t minor, int32_t completed, std::string_view PostDescr = {});
+// The library's own checks: completion NO.
+[[noreturn]] void raiseMarshal(int32_t minor, std::string_view PostDescr);
+[[noreturn]] void raiseBadParam(int32_t minor, std::string_view PostDescr);
+// The placeholder of a member that a later step builds: NO_IMPLEMENT minor 0, completion NO.
+[[noreturn]] void notYet();
 // The ITF number of a system exception's repository id, 0 when it is none.
 int32_t sysExIdToNo(std::string_view Id);
 // Whether the current error is a system exception.
@@ -104,15 +102,14 @@ bool isCorbaSystemError();
 int32_t sysExNumber(int32_t ItfNo, int32_t Completed);
 
 // --- The SYSTEM_EXCEPTION reply body: id (string), minor code and completion (unsigned longs) ---
-// Built with the stream (in the transport layer).
 
 // Reads a body at the stream's position and raises it: an id that is no system exception becomes
 // UNKNOWN minor 2 with the id and minor code in the detail.
-[[noreturn]] void readRaiseSystemEx(cOrbStream& oIn, std::string_view PostDescr);
+[[noreturn]] void readRaiseSystemEx(CdrReader& oIn, std::string_view PostDescr);
 // Writes the current error as a body: a system exception raised by this library is echoed with
 // its id, minor code and completion; any other error goes out as UNKNOWN minor 1, MAYBE. The
 // current error is kept.
-void writeSystemException(cOrbStream& oOut);
+void writeSystemException(CdrWriter& oOut);
 
 // --- User exceptions ---
 
@@ -165,26 +162,14 @@ std::vector<NameComponent> nameComponents(std::string_view sName);
 // components. No components give the empty text.
 std::string nameText(std::span<const NameComponent> components);
 
-// Built with the transport (they read and write streams):
 // A stringified name written as a CosNaming Name: the count, then each id and kind.
-void nameServiceNameWrite(cOrbStream& oOut, const std::string& sName);
+void nameServiceNameWrite(CdrWriter& oOut, const std::string& sName);
 // The stringified form of a Name read from the stream; a count below 0 or above
 // kMaxNameComponents is MARSHAL minor 1.
-std::string nameServiceNameRead(cOrbStream& oIn);
+std::string nameServiceNameRead(CdrReader& oIn);
 // The members of a NamingContext exception (after its id), read into the exception's text.
-std::string nameServiceExNotFoundRead(cOrbStream& oIn);
-std::string nameServiceExInvalidNameRead(cOrbStream& oIn);
-
-// Built with the core (they read references or send requests):
-std::string nameServiceExCannotProceedRead(cOrbStream& oIn);
-// Reads a user exception raised by a NamingContext (its id, then its members) and raises it: the
-// three of "resolve" as BAD_PARAM minor 10 with their text, any other id as UNKNOWN minor 1.
-[[noreturn]] void readRaiseNamingException(cOrbStream& oIn);
-// The object bound to the stringified name sName in the naming context, by its "resolve".
-std::shared_ptr<cOrbObject> nameContextResolveName(const std::shared_ptr<cOrbObjRef>& oNamingContext,
-                                                   const std::string& sName);
-// The root context that a bootstrap object (object key "INIT") answers to "get" "NameService".
-std::shared_ptr<cOrbObject> sunInitGetNameService(const std::shared_ptr<cOrbObjRef>& oInit);
+std::string nameServiceExNotFoundRead(CdrReader& oIn);
+std::string nameServiceExInvalidNameRead(CdrReader& oIn);
 
 // --- Object keys and repository ids ---
 

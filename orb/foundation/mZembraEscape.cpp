@@ -8,18 +8,10 @@
 namespace zembra::mZembra {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // Escaping counts positions in a signed 16-bit integer.
 constexpr size_t kMaxEscapedOctets = 32768;
 
 bool isAlnum(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-int hexValue(char32_t c) {
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    return -1;
-}
 
 // Walks an escaped text: escaped(octet) for each "%" and the (up to) two characters after it,
 // literal(character, its UTF-8 form) for every other character.
@@ -38,7 +30,7 @@ void walkEscaped(std::string_view text, Escaped&& escaped, Literal&& literal) {
         unsigned value = 0;
         bool inDigits = true;
         for (int k = 0; k < 2 && pos < text.size(); ++k) {
-            const int digit = hexValue(platform::decodeUtf8(text, pos));
+            const int digit = platform::hexValue(platform::decodeUtf8(text, pos));
             inDigits = inDigits && digit >= 0;
             if (inDigits) value = value * 16 + static_cast<unsigned>(digit);
         }
@@ -60,8 +52,7 @@ std::string escapeBytes(std::span<const uint8_t> bytes, std::string_view kept) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += kHexDigits[c >> 4];
-            out += kHexDigits[c & 0xF];
+            platform::appendHexOctet(out, c);
         }
     }
     return out;

@@ -14,7 +14,6 @@ namespace {
 // descriptions and ids that came from a peer or a client cannot break the line or forge one.
 // The library's own texts hold no control characters and pass unchanged.
 void appendLogText(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     for (char ch : platform::utf8ToLatin1(text)) {
         auto c = static_cast<uint8_t>(ch);
         if (c == '\r') {
@@ -23,8 +22,7 @@ void appendLogText(std::string& out, std::string_view text) {
             out += "\\n";
         } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
+            platform::appendHexOctet(out, c);
         } else {
             out += ch;
         }

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "orb/foundation/CdrReader.h"
+#include "orb/foundation/CdrWriter.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
-#include "orb/transport/cOrbStream.h"
 
 namespace zembra::mZembra {
 namespace {
@@ -20,7 +21,7 @@ std::string notFoundReason(uint32_t why) {
 
 }  // namespace
 
-void nameServiceNameWrite(cOrbStream& oOut, const std::string& sName) {
+void nameServiceNameWrite(CdrWriter& oOut, const std::string& sName) {
     labeled("nameServiceNameWrite", [&] {
         const std::vector<NameComponent> components = nameComponents(sName);
         oOut.writeUlong(static_cast<int32_t>(components.size()));
@@ -31,7 +32,7 @@ void nameServiceNameWrite(cOrbStream& oOut, const std::string& sName) {
     });
 }
 
-std::string nameServiceNameRead(cOrbStream& oIn) {
+std::string nameServiceNameRead(CdrReader& oIn) {
     return labeled("nameServiceNameRead", [&] {
         const int32_t count = oIn.readUlong();
         if (count < 0 || count > kMaxNameComponents)
@@ -48,7 +49,7 @@ std::string nameServiceNameRead(cOrbStream& oIn) {
     });
 }
 
-std::string nameServiceExNotFoundRead(cOrbStream& oIn) {
+std::string nameServiceExNotFoundRead(CdrReader& oIn) {
     return labeled("nameServiceExNotFoundRead", [&] {
         const auto why = static_cast<uint32_t>(oIn.readUlong());
         const std::string rest = nameServiceNameRead(oIn);
@@ -56,7 +57,7 @@ std::string nameServiceExNotFoundRead(cOrbStream& oIn) {
     });
 }
 
-std::string nameServiceExInvalidNameRead(cOrbStream&) {
+std::string nameServiceExInvalidNameRead(CdrReader&) {
     return labeled("nameServiceExInvalidNameRead", [] { return std::string("InvalidName"); });
 }
 

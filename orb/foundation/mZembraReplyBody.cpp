@@ -5,11 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "orb/foundation/CdrReader.h"
+#include "orb/foundation/CdrWriter.h"
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/Collection.h"
 #include "orb/platform/OrbError.h"
-#include "orb/transport/cOrbStream.h"
 
 namespace zembra::mZembra {
 namespace {
@@ -81,7 +82,7 @@ SystemExBody parseDescription(std::string_view d) {
 
 }  // namespace
 
-void readRaiseSystemEx(cOrbStream& oIn, std::string_view PostDescr) {
+void readRaiseSystemEx(CdrReader& oIn, std::string_view PostDescr) {
     // Raised with the label as Source, as a re-raise of the exception under it would give.
     constexpr std::string_view kLabel = "readRaiseSystemEx";
     const SystemExBody body = labeled(kLabel, [&] {
@@ -100,7 +101,7 @@ void readRaiseSystemEx(cOrbStream& oIn, std::string_view PostDescr) {
                   kLabel);
 }
 
-void writeSystemException(cOrbStream& oOut) {
+void writeSystemException(CdrWriter& oOut) {
     labeled("writeSystemException", [&] {
         const SystemExBody body = parseDescription(platform::currentError().Description);
         oOut.writeString(body.id);

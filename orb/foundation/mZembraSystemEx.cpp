@@ -47,6 +47,16 @@ void raiseSys(SysEx ex, int32_t minor, int32_t completed, std::string_view PostD
     raiseSystemEx(row.itf, row.repoId, minor, completed, PostDescr, {});
 }
 
+void raiseMarshal(int32_t minor, std::string_view PostDescr) {
+    raiseSys(SysEx::MARSHAL, minor, CompletedNO, PostDescr);
+}
+
+void raiseBadParam(int32_t minor, std::string_view PostDescr) {
+    raiseSys(SysEx::BAD_PARAM, minor, CompletedNO, PostDescr);
+}
+
+void notYet() { raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
+
 int32_t sysExIdToNo(std::string_view Id) {
     if (!Id.starts_with(kIdPrefix)) return 0;
     size_t end = Id.find(kIdVersion, kIdPrefix.size());

@@ -3,6 +3,8 @@
 // of their class as the library shows it. Interfaces derive from it virtually so that a class may
 // implement several of them and still be one object.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -10,12 +12,17 @@ namespace zembra::platform {
 
 class AutomationObject : public std::enable_shared_from_this<AutomationObject> {
 public:
-    virtual ~AutomationObject() = default;
+    virtual ~AutomationObject() { live_.fetch_sub(1, std::memory_order_relaxed); }
     virtual std::string_view className() const = 0;
 
+    // The objects of the library alive now: whether the library may be unloaded.
+    static int64_t liveCount() noexcept { return live_.load(std::memory_order_relaxed); }
+
 protected:
-    AutomationObject() = default;
-    AutomationObject(const AutomationObject&) = default;
+    AutomationObject() noexcept { live_.fetch_add(1, std::memory_order_relaxed); }
+    AutomationObject(const AutomationObject&) noexcept : std::enable_shared_from_this<AutomationObject>() {
+        live_.fetch_add(1, std::memory_order_relaxed);
+    }
     AutomationObject& operator=(const AutomationObject&) = default;
 
     // This object as a shared pointer of one of its own types.
@@ -23,6 +30,9 @@ protected:
     std::shared_ptr<T> selfAs() {
         return std::dynamic_pointer_cast<T>(shared_from_this());
     }
+
+private:
+    static std::atomic<int64_t> live_;
 };
 
 // Dereferences a shared object, raising "object not set" (91) for the empty pointer.

@@ -27,4 +27,17 @@ SockResult<uint32_t> resolveIpv4(std::string_view name);
 // This machine's host name.
 SockResult<std::string> localHostName();
 
+// A "host:port" text split at its first colon; without a colon the whole text is the host and
+// hasPort is false.
+struct HostPortText {
+    std::string_view host;
+    std::string_view port;
+    bool hasPort = false;
+};
+constexpr HostPortText splitHostPort(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return {text, {}, false};
+    return {text.substr(0, colon), text.substr(colon + 1), true};
+}
+
 }  // namespace zembra::platform

@@ -1,8 +1,19 @@
 #include "orb/platform/Text.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace zembra::platform {
+
+std::string hexText(uint32_t value) {
+    char digits[8];
+    char* start = std::end(digits);
+    do {
+        *--start = kHexDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    return std::string(start, std::end(digits));
+}
 
 std::string latin1ToUtf8(std::string_view latin1) {
     if (isAscii(latin1)) return std::string(latin1);

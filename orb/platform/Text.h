@@ -51,6 +51,24 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // Number of UTF-16 units of the text's wide form: the platform's length of a text.
 int32_t utf16Length(std::string_view utf8);
 
+// --- Hexadecimal ---
+
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+// Upper-case hexadecimal digits of the 32-bit pattern, without leading zeros ("0" for 0).
+std::string hexText(uint32_t value);
+// Appends an octet as two upper-case hexadecimal digits.
+inline void appendHexOctet(std::string& out, uint8_t octet) {
+    out += kHexDigits[octet >> 4];
+    out += kHexDigits[octet & 0xF];
+}
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int hexValue(char32_t c) {
+    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+    return -1;
+}
+
 // Decodes one character at pos (advancing it); surrogate code points are accepted as themselves.
 // Returns U+FFFD for an invalid sequence, consuming one octet.
 char32_t decodeUtf8(std::string_view s, size_t& pos);

@@ -70,4 +70,32 @@ std::string readFirstLine(const std::string& path, size_t maxOctets) {
     return out;
 }
 
+void replaceFile(const std::string& path, std::string_view octets) {
+    const std::string temp = path + ".new";
+    {
+        File f = open(temp, "wb", true);
+        const bool written = std::fwrite(octets.data(), 1, octets.size(), f.get()) == octets.size();
+        const int writeErr = errno;
+        std::FILE* raw = f.release();
+        const bool closed = std::fclose(raw) == 0;
+        if (!written || !closed) {
+            const int err = written ? errno : writeErr;
+            std::remove(temp.c_str());
+            raiseFileError(err, false, true);
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::remove(temp.c_str());
+        raiseFileError(err, true, true);
+    }
+}
+
+bool removeFile(const std::string& path) {
+    if (path.empty()) raisePlatform(errBadFileName);
+    if (std::remove(path.c_str()) == 0) return true;
+    if (errno == ENOENT) return false;
+    raiseFileError(errno, true, true);
+}
+
 }  // namespace zembra::platform

@@ -1,15 +1,21 @@
 #pragma once
 // The ORB object as a stream sees it. A stream is bound to the ORB for its log settings, the
-// wide-string workaround and the type system it reads and writes TypeCodes, Anys and values
-// through; the ORB (in the core layer) implements this, so the transport layer never includes the
-// core.
+// wide-string workaround, the object references it reads and writes (a read reference is bound
+// to the ORB) and the type system it reads and writes TypeCodes, Anys and values through; the ORB
+// (in the core layer) implements this, so the transport layer never includes the core or the
+// types.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zembra {
 
 class StreamTypes;
+class cOrbAbstractBase;
+class cOrbObject;
+class cOrbStream;
+class cOrbValueBase;
 
 class StreamOrb {
 public:
@@ -25,6 +31,17 @@ public:
     virtual bool VisiWorkaround() const = 0;
     // The type system, which the ORB owns and which lives as long as the ORB.
     virtual StreamTypes& streamTypes() = 0;
+
+    // The stream's readObject and writeObject: an IOR read into a reference bound to this ORB
+    // (null for the nil form), and an object written as its reference's IOR, under the object's
+    // own id (the nil form for one without a reference). The stream writes a null object itself.
+    virtual std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) = 0;
+    virtual void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) = 0;
+    // The stream's readAbstract and writeAbstract: TRUE and a reference or FALSE and a value. The
+    // stream writes a null instance itself.
+    virtual std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                               const std::shared_ptr<cOrbValueBase>& oValueBase) = 0;
+    virtual void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) = 0;
 
 protected:
     StreamOrb() = default;

@@ -10,6 +10,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/Deadline.h"
 #include "orb/platform/ErrNumbers.h"
+#include "orb/platform/InetAddress.h"
 #include "orb/platform/SocketStartup.h"
 #include "orb/platform/Text.h"
 #include "orb/platform/WsaError.h"
@@ -90,15 +91,10 @@ void cOrbSocket::openSocket(const std::string& HostPort, const std::string& Defa
                             {});
             lSocketFd_ = std::move(handle.value);
 
-            std::string host = HostPort;
-            std::string portText = DefaultPort;
-            if (auto colon = HostPort.find(':'); colon != std::string::npos) {
-                host = HostPort.substr(0, colon);
-                portText = HostPort.substr(colon + 1);
-            } else if (DefaultPort.empty()) {
-                raiseOrbErr(1, HostPort + ", Port missing", {});
-            }
-            uint16_t port = inet_p2n(portText);
+            const platform::HostPortText parts = platform::splitHostPort(HostPort);
+            if (!parts.hasPort && DefaultPort.empty()) raiseOrbErr(1, HostPort + ", Port missing", {});
+            const std::string host(parts.host);
+            uint16_t port = inet_p2n(parts.hasPort ? std::string(parts.port) : DefaultPort);
             sockAddr_ = {host.empty() ? 0 : inet_a2n(host), port};
             bOutgoing_ = bListen_ = bIncoming_ = false;
         },

@@ -2,12 +2,14 @@
 // The CDR buffer of the library: a whole GIOP message (12-octet header, body from offset 12) or a
 // stand-alone buffer (an encapsulation, the octets of a stringified IOR). One position serves
 // reading and writing; positions are absolute offsets, alignment counts from the start of the
-// innermost open encapsulation.
+// innermost open encapsulation. The foundation reads and writes it as a CdrReader and CdrWriter.
 //
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
-// fragments, IOR text, the hex dump), cOrbStreamTypes.cpp (TypeCodes, Any and values, which
-// the type system reads and writes).
+// fragments, IOR text, the hex dump), cOrbStreamObjects.cpp (object references and abstract
+// interfaces, through the ORB), cOrbStreamTypes.cpp (TypeCodes, Any and values, which the type
+// system reads and writes), cOrbStreamValues.cpp (value repository ids and chunks). The octets
+// and positions are a CdrBuffer's.
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "orb/foundation/CdrReader.h"
+#include "orb/foundation/CdrWriter.h"
 #include "orb/foundation/Handler.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
@@ -43,7 +47,7 @@ class cOrbAbstractBase;
 class cOrblongdouble;
 class StreamTypes;
 
-class cOrbStream : public platform::AutomationObject {
+class cOrbStream final : public platform::AutomationObject, public CdrReader, public CdrWriter {
 public:
     // GIOP version words, major * 256 + minor.
     static constexpr int16_t kGIOP_1_0 = 256;
@@ -91,25 +95,25 @@ public:
     void readSkip(int32_t skiplen);
     void readEncapOpen(int32_t seqLen);
     void readEncapClose();
-    uint8_t readOctet();
+    uint8_t readOctet() override;
     void readOctets(std::span<uint8_t> seqArr, int32_t seqLen);
     int32_t readSeqOctet(std::vector<uint8_t>& seqArr);
     std::shared_ptr<cOrbAny> readAny();
-    bool readBoolean();
-    uint8_t readChar();
+    bool readBoolean() override;
+    uint8_t readChar() override;
     void readChars(std::span<uint8_t> seqArr, int32_t seqLen);
-    int16_t readWchar();
-    int16_t readShort();
-    int16_t readUshort();
-    int32_t readLong();
-    int32_t readUlong();
-    platform::Variant readLonglong();
-    platform::Variant readUlonglong();
-    float readFloat();
-    double readDouble();
+    int16_t readWchar() override;
+    int16_t readShort() override;
+    int16_t readUshort() override;
+    int32_t readLong() override;
+    int32_t readUlong() override;
+    platform::Variant readLonglong() override;
+    platform::Variant readUlonglong() override;
+    float readFloat() override;
+    double readDouble() override;
     std::shared_ptr<cOrblongdouble> readLongdouble();
-    std::string readString(int32_t maxLen = 0);
-    std::string readWString(int32_t maxLen = 0);
+    std::string readString(int32_t maxLen = 0) override;
+    std::string readWString(int32_t maxLen = 0) override;
     std::shared_ptr<cOrbObject> readObject();
     std::shared_ptr<cOrbValueBase> readValue(const std::shared_ptr<cOrbValueBase>& oValueBase);
     std::shared_ptr<cOrbAbstractBase> readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase);
@@ -120,25 +124,25 @@ public:
     void writeSkip(int32_t skiplen);
     void writeEncapOpen(bool newLittleEndian);
     void writeEncapClose();
-    void writeOctet(uint8_t wVal);
+    void writeOctet(uint8_t wVal) override;
     void writeOctets(std::span<const uint8_t> seqArr, int32_t seqLen);
     void writeSeqOctet(std::span<const uint8_t> seqArr, int32_t seqLen);
     void writeAny(const std::shared_ptr<cOrbAny>& wVal);
-    void writeBoolean(bool wVal);
-    void writeChar(uint8_t wVal);
+    void writeBoolean(bool wVal) override;
+    void writeChar(uint8_t wVal) override;
     void writeChars(std::span<const uint8_t> seqArr, int32_t seqLen);
-    void writeWchar(int16_t wVal);
-    void writeShort(int16_t wVal);
-    void writeUshort(int16_t wVal);
-    void writeLong(int32_t wVal);
-    void writeUlong(int32_t wVal);
-    void writeLonglong(const platform::Variant& wVal);
-    void writeUlonglong(const platform::Variant& wVal);
-    void writeFloat(float wVal);
-    void writeDouble(double wVal);
+    void writeWchar(int16_t wVal) override;
+    void writeShort(int16_t wVal) override;
+    void writeUshort(int16_t wVal) override;
+    void writeLong(int32_t wVal) override;
+    void writeUlong(int32_t wVal) override;
+    void writeLonglong(const platform::Variant& wVal) override;
+    void writeUlonglong(const platform::Variant& wVal) override;
+    void writeFloat(float wVal) override;
+    void writeDouble(double wVal) override;
     void writeLongdouble(const std::shared_ptr<cOrblongdouble>& wVal);
-    void writeString(const std::string& wVal);
-    platform::Variant writeWString(const std::string& wVal);
+    void writeString(const std::string& wVal) override;
+    platform::Variant writeWString(const std::string& wVal) override;
     void writeObject(const std::shared_ptr<cOrbObject>& Obj);
     void writeValue(const std::shared_ptr<cOrbValueBase>& oValueBase);
     void writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract);

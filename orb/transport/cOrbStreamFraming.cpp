@@ -7,8 +7,10 @@
 #include <string>
 
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/Text.h"
 #include "orb/platform/TextFile.h"
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbSocket.h"
@@ -22,36 +24,17 @@ constexpr int32_t kHeaderSize = 12;
 constexpr uint8_t kFlagLittleEndian = 0x01;
 constexpr uint8_t kFlagMoreFragments = 0x02;
 // Log-level bits: a line per message sent or received, and the hex dump of each.
-constexpr int16_t kLogMessages = 0x10;
-constexpr int16_t kLogDumps = 0x40;
-constexpr int16_t kLogInfo = 4;
 // A body larger than the buffer is received into room that grows with what arrived: at least
 // this much at the first step, then doubling, never beyond the announced size, and straight to it
 // when a doubled step would leave less than a quarter of itself for one more.
 constexpr int64_t kFirstBodyRoom = 65536;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-[[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, minor, CompletedNO, detail);
-}
+using mZembra::raiseMarshal;
 
 void refuseSize(int64_t bodySize) {
     if (bodySize > cOrbStream::kMaxMessageSize)
         raiseMarshal(1, "GIOP message size " + std::to_string(bodySize) + " is above the maximum of " +
                             std::to_string(cOrbStream::kMaxMessageSize));
-}
-
-std::string upperHex(uint32_t v) {
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%X", v);
-    return buf;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 bool logsMessages(int16_t level) { return (level & (kLogMessages | kLogDumps)) != 0; }
@@ -179,7 +162,7 @@ void cOrbStream::readGIOPHeader(cOrbSocket& sock) {
         buf_.byteOrder((head[6] & kFlagLittleEndian) != 0);
         moreFragments_ = (head[6] & kFlagMoreFragments) != 0;
     } else {
-        raiseMarshal(1, "GIOP version " + upperHex(static_cast<uint32_t>(version)) + " is unsupported");
+        raiseMarshal(1, "GIOP version " + platform::hexText(static_cast<uint32_t>(version)) + " is unsupported");
     }
     iGIOPVersion_ = static_cast<int16_t>(version);
     msgComplete_ = !moreFragments_;
@@ -251,9 +234,7 @@ void cOrbStream::sendToIOR(std::string& sIOR) {
         text.reserve(4 + 2 * static_cast<size_t>(eof));
         text = "IOR:";
         for (int32_t i = 0; i < eof; ++i) {
-            uint8_t v = octet[i];
-            text += kHexDigits[v >> 4];
-            text += kHexDigits[v & 0xF];
+            platform::appendHexOctet(text, octet[i]);
         }
         sIOR = std::move(text);
         buf_.bufPos(eof);
@@ -270,8 +251,8 @@ void cOrbStream::recvFromIOR(const std::string& sIOR) {
         writeEnsure(n);
         for (int32_t i = 0; i < n; ++i) {
             size_t at = 4 + 2 * static_cast<size_t>(i);
-            int high = hexValue(sIOR[at]);
-            int low = at + 1 < sIOR.size() ? hexValue(sIOR[at + 1]) : 0;
+            int high = platform::hexValue(static_cast<unsigned char>(sIOR[at]));
+            int low = at + 1 < sIOR.size() ? platform::hexValue(static_cast<unsigned char>(sIOR[at + 1])) : 0;
             int value = at + 1 < sIOR.size() ? high * 16 + low : high;
             if (high < 0 || low < 0)
                 raiseMarshal(1, "Unexpected IOR digits: " + sIOR.substr(at, 2) + ", at " + std::to_string(at + 1));
@@ -303,8 +284,7 @@ void cOrbStream::dumpBuffer(const std::string& FileName) {
             }
             for (size_t i = group; i < group + 4; ++i) {
                 uint8_t v = octet[i];
-                text += kHexDigits[v >> 4];
-                text += kHexDigits[v & 0xF];
+                platform::appendHexOctet(text, v);
                 chars += v >= 32 && v <= 126 ? static_cast<char>(v) : '.';
             }
         }

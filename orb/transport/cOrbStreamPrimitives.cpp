@@ -21,9 +21,7 @@ constexpr Wide k2To32 = Wide{1} << 32;
 constexpr Wide k2To31 = Wide{1} << 31;
 constexpr Wide k2To64 = Wide{1} << 64;
 
-[[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, minor, CompletedNO, detail);
-}
+using mZembra::raiseMarshal;
 
 // Byte-order marks at the start of wide text: FE FF big-endian, FF FE little-endian.
 // Returns the octets the mark takes (0 or 2) and sets little for FF FE.

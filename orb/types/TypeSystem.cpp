@@ -12,12 +12,7 @@
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-namespace {
-
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-
-
-}  // namespace
+using mZembra::notYet;
 
 // --- TypeCodes and Any ---
 

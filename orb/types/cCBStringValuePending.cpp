@@ -5,9 +5,7 @@
 #include "orb/types/cCBStringValue.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
+using mZembra::notYet;
 
 int32_t cCBStringValue::UniqueId() { notYet(); }
 void cCBStringValue::initByRead(cOrbStream&) { notYet(); }

@@ -5,9 +5,7 @@
 #include "orb/types/c_StringSeq.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
+using mZembra::notYet;
 
 int32_t c_StringSeq::getItems(std::vector<std::string>&) const { notYet(); }
 void c_StringSeq::setItems(const std::vector<std::string>&, int32_t) { notYet(); }

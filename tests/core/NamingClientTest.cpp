@@ -11,6 +11,7 @@
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/core/ObjectUrlTesting.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orb/core/cOrbImpl.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/core/ObjectUrlTesting.h"

@@ -43,7 +43,7 @@ public:
     std::string_view className() const override { return "Oops"; }
     std::string TypeId() const override { return "IDL:Test/Oops:1.0"; }
     std::string Description() const override { return "CORBA User Exception: [IDL:Test/Oops:1.0], Oops"; }
-    void writeMe(cOrbStream& oOut) const override {
+    void writeMe(CdrWriter& oOut) const override {
         if (failWrite) mZembra::raiseSys(SysEx::MARSHAL, 4, CompletedNO, "cannot write");
         oOut.writeString(TypeId());
         oOut.writeLong(code);

@@ -182,20 +182,20 @@ TEST(StreamObjects, FailuresCarryTheirLabels) {
     }
 }
 
-// The abstract interface's value side: the discriminator FALSE is read by the stream, the rest by
-// the type system; writing null goes to the type system whole.
+// The abstract interface's value side: after the discriminator FALSE the type system reads the
+// value; a null instance is written as FALSE and the null value.
 TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
     auto orb = makeFakeOrb();
     auto s = loaded({0}, cOrbStream::kGIOP_1_2, orb);
     auto expected = std::make_shared<cCBStringValue>();
     s->readAbstract(expected);
+    EXPECT_EQ(s->getPos(), 1) << "the discriminator only is read before the type system";
     s->writeAbstract(nullptr);
     auto& calls = static_cast<FakeStreamTypes&>(*orb->types).calls;
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].member, "readAbstractValue");
     EXPECT_EQ(calls[0].argument, expected.get());
-    EXPECT_EQ(s->getPos(), 1) << "the stream reads the discriminator only";
-    EXPECT_EQ(calls[1].member, "writeAbstractValue");
+    EXPECT_EQ(calls[1].member, "writeValue");
     EXPECT_EQ(calls[1].argument, nullptr);
 }
 

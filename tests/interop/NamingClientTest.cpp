@@ -14,6 +14,7 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
 #include "orb/core/cOrbRequest.h"
+#include "orb/core/mZembraNaming.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/interop/OmniBootstrapNaming.h"

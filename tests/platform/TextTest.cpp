@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <utility>
+
 using namespace zembra::platform;
 
 TEST(Text, Latin1RoundTripsEveryOctet) {
@@ -55,4 +60,20 @@ TEST(Text, AsciiTestFindsAHighOctetAnywhere) {
             EXPECT_FALSE(isAscii(marked)) << length << " at " << at;
         }
     }
+}
+
+TEST(Text, HexadecimalFormsAndDigits) {
+    const std::pair<uint32_t, const char*> texts[] = {
+        {0, "0"}, {0xA, "A"}, {0x10, "10"}, {0x80040201u, "80040201"}, {0xFFFFFFFFu, "FFFFFFFF"}};
+    for (const auto& [value, text] : texts) EXPECT_EQ(hexText(value), text);
+
+    std::string octets;
+    for (uint8_t v : {0x00, 0x0F, 0xA5, 0xFF}) appendHexOctet(octets, v);
+    EXPECT_EQ(octets, "000FA5FF");
+
+    for (int v = 0; v < 16; ++v) {
+        EXPECT_EQ(hexValue(static_cast<unsigned char>(kHexDigits[v])), v);
+        EXPECT_EQ(hexValue(static_cast<unsigned char>(std::tolower(kHexDigits[v]))), v);
+    }
+    for (char32_t c : {U'g', U'G', U'/', U':', U'@', U'`', U' ', U'\0', U'\u0660'}) EXPECT_EQ(hexValue(c), -1);
 }

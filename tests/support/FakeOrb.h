@@ -1,15 +1,18 @@
 #pragma once
 // A stand-in for the ORB object that streams are bound to: settings the test chooses, log lines
 // kept in memory, and a type system the test chooses (by default one that notes each call and
-// reads nothing).
+// reads nothing). It makes no object references: a stream bound to it refuses to read or write
+// one (other than null) as a type mismatch.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/transport/StreamTypes.h"
+#include "orb/transport/cOrbStream.h"
 
 namespace zembra::testing {
 
@@ -74,6 +77,19 @@ public:
     // The type system the streams reach; a test may put the real one here.
     std::unique_ptr<StreamTypes> types = std::make_unique<FakeStreamTypes>();
     StreamTypes& streamTypes() override { return *types; }
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
+    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    // As the ORB does: the value side goes to the type system.
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& s, const std::shared_ptr<cOrbValueBase>& v) override {
+        if (s.readBoolean()) refuse();
+        return types->readAbstractValue(s, v);
+    }
+    void writeAbstractTo(cOrbStream& s, const std::shared_ptr<cOrbAbstractBase>& a) override {
+        if (!types->writeAbstractValue(s, a)) refuse();
+    }
+
+private:
+    [[noreturn]] static void refuse() { platform::raisePlatform(platform::errTypeMismatch); }
 };
 
 inline std::shared_ptr<FakeOrb> makeFakeOrb() { return std::make_shared<FakeOrb>(); }

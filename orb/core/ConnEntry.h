@@ -1,0 +1,85 @@
+#pragma once
+// One slot of the ORB's connection table, with the kinds a slot can be and the steps that move it
+// from one kind to another.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace zembra {
+
+class cOrbSocket;
+class cOrbRequest;
+class cOrbStream;
+
+// Slots keep their addresses while the table grows, because a nested event-loop pass may grow it
+// while an outer one holds an entry. The fields are ordered by size, so that the entry holds no
+// padding.
+struct ConnEntry {
+    // Kinds of slot, the value of lHPCnt.
+    static constexpr int32_t kSlotFree = 0;
+    static constexpr int32_t kSlotOutgoing = 1;   // known by asHostPort
+    static constexpr int32_t kSlotAccepted = -1;
+
+    std::string asHostPort;      // outgoing: the host:port text as claimed
+    std::shared_ptr<cOrbSocket> oSocket;
+    std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
+    // The message that has arrived in part, which later passes complete; null when none has.
+    std::shared_ptr<cOrbStream> oPending;
+    int32_t lHPCnt = kSlotFree;  // kSlotFree, kSlotOutgoing or kSlotAccepted
+    int32_t lRefCnt = 0;         // claims held by object references
+    uint32_t lLastTick = 0;      // tick count of the last use
+    uint32_t incarnation = 0;    // moves each time the slot gets a new socket
+    int32_t lExecuting = 0;      // incoming requests of this socket being served now
+    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    bool bSameProcess = false;   // internal: the address is this ORB's own listen point
+
+    bool isFree() const { return lHPCnt == kSlotFree; }
+    bool isOutgoing() const { return lHPCnt == kSlotOutgoing; }
+
+    // A free slot claimed for the address text, not yet open: its first claim.
+    void claimOutgoing(const std::string& hostPort) {
+        lHPCnt = kSlotOutgoing;
+        asHostPort = hostPort;
+        bSameProcess = false;
+        oSocket.reset();
+        lRefCnt = 1;
+    }
+    // An outgoing slot that has connected.
+    void opened(std::shared_ptr<cOrbSocket> socket) {
+        oSocket = std::move(socket);
+        ++incarnation;
+    }
+    // A free slot given a connection the listen socket accepted.
+    void accepted(std::shared_ptr<cOrbSocket> socket, uint32_t now) {
+        lRefCnt = 0;
+        bSameProcess = false;
+        oReqList.reset();
+        lLastTick = now;
+        iGIOPVersion = 0;
+        lExecuting = 0;
+        oSocket = std::move(socket);
+        ++incarnation;
+        lHPCnt = kSlotAccepted;
+    }
+    // The socket is gone: an accepted slot is free again, an outgoing one once no reference
+    // claims it (until then it stays reserved for its address).
+    void closed() {
+        iGIOPVersion = 0;
+        oSocket.reset();
+        // Requests still being served belonged to that socket; their replies will be dropped.
+        lExecuting = 0;
+        if (lHPCnt < kSlotFree) {
+            lHPCnt = kSlotFree;
+        } else if (lHPCnt > kSlotFree && lRefCnt <= 0) {
+            asHostPort.clear();
+            lHPCnt = kSlotFree;
+        }
+    }
+};
+
+// How log lines name a connection: "c" and the slot's number from 1.
+inline std::string connTag(int32_t ConnId) { return "c" + std::to_string(int64_t{ConnId} + 1); }
+
+}  // namespace zembra

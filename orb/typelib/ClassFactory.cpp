@@ -1,0 +1,86 @@
+#include "orb/typelib/ClassFactory.h"
+
+#include <string>
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/core/cOrbObjRef.h"
+#include "orb/core/cOrbRequest.h"
+#include "orb/foundation/cOrbException.h"
+#include "orb/foundation/cOrbInvalidName.h"
+#include "orb/foundation/cOrbTypeCodeBadKind.h"
+#include "orb/foundation/cOrbTypeCodeBounds.h"
+#include "orb/foundation/cZembra.h"
+#include "orb/foundation/mZembra.h"
+#include "orb/transport/cOrbSocket.h"
+#include "orb/transport/cOrbStream.h"
+#include "orb/transport/cOrblongdouble.h"
+#include "orb/types/cCBStringValue.h"
+#include "orb/types/c_StringSeq.h"
+
+namespace zembra::typelib {
+namespace {
+
+using C = ClassId;
+using Make = std::shared_ptr<platform::AutomationObject> (*)();
+
+template <class T>
+std::shared_ptr<platform::AutomationObject> make() {
+    return std::make_shared<T>();
+}
+
+struct Maker {
+    ClassId id;
+    Make make;
+};
+
+// The classes the library builds, in the library's order: a class that is built gets its line.
+constexpr Maker kMakers[] = {
+    {C::cZembra, make<cZembra>},
+    {C::cOrbException, make<cOrbException>},
+    {C::cOrbInvalidName, make<cOrbInvalidName>},
+    {C::cOrbTypeCodeBadKind, make<cOrbTypeCodeBadKind>},
+    {C::cOrbTypeCodeBounds, make<cOrbTypeCodeBounds>},
+    {C::cOrbStream, make<cOrbStream>},
+    {C::cOrblongdouble, make<cOrblongdouble>},
+    {C::cOrbSocket, make<cOrbSocket>},
+    {C::cOrbImpl, make<cOrbImpl>},
+    {C::cOrbObjRef, make<cOrbObjRef>},
+    {C::cOrbRequest, make<cOrbRequest>},
+    {C::c_StringSeq, make<c_StringSeq>},
+    {C::cCBStringValue, make<cCBStringValue>},
+};
+
+constexpr std::array<ClassId, std::size(kMakers)> kCreatable = [] {
+    std::array<ClassId, std::size(kMakers)> ids{};
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = kMakers[i].id;
+    return ids;
+}();
+
+Make makerOf(ClassId id) {
+    for (const Maker& m : kMakers)
+        if (m.id == id) return m.make;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::AutomationObject> createObject(ClassId id) {
+    const ClassDesc& c = classDesc(id);
+    if (c.role == Role::Interface)
+        mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO, std::string(c.name) + " is just an interface");
+    const Make make = makerOf(id);
+    if (!make) mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO, std::string(c.name) + " is not implemented yet");
+    return make();
+}
+
+std::shared_ptr<platform::AutomationObject> createObject(std::string_view className) {
+    const ClassDesc* c = findClass(className);
+    if (!c) mZembra::raiseSys(SysEx::BAD_PARAM, 0, CompletedNO, "Zembra has no class " + std::string(className));
+    return createObject(c->id);
+}
+
+bool canCreate(ClassId id) { return classDesc(id).role != Role::Interface && makerOf(id) != nullptr; }
+
+std::span<const ClassId> creatableClasses() { return kCreatable; }
+
+}  // namespace zembra::typelib
