@@ -53,27 +53,6 @@ void CdrBuffer::zeroBetween(std::ptrdiff_t defined, std::ptrdiff_t at, std::ptrd
     if (fill == Fill::Partly && end > from) std::memset(base_ + from, 0, static_cast<size_t>(end - from));
 }
 
-std::ptrdiff_t CdrBuffer::chunkedEnd(std::ptrdiff_t end, std::ptrdiff_t a) {
-    // Only while the data end is the chunk's (not that of an encapsulation inside it).
-    while (end - a >= relEof_ && bufStart_ + relEof_ == chunkEnd_) {
-        const std::ptrdiff_t lengthAt = alignUp<4>(relEof_);
-        const std::ptrdiff_t outer = static_cast<std::ptrdiff_t>(chunkOuterEof_ - bufStart_);
-        if (lengthAt + 4 > outer) break;
-        uint32_t raw;
-        std::memcpy(&raw, base_ + lengthAt, sizeof raw);
-        const auto length = static_cast<int32_t>(swaps() ? byteSwapped(raw) : raw);
-        // An end tag, a value tag or a length beyond the data: the chunked state ends here.
-        if (length < 1 || length > 0x7FFFFEFF || lengthAt + 4 + length > outer) break;
-        settleDefined();
-        relPos_ = lengthAt + 4;
-        eofAt(relPos_ + length);
-        pastEnd(false);
-        chunkEnd_ = bufStart_ + relEof_;
-        end = (relPos_ + 2 * a - 1) & -a;
-    }
-    return end;
-}
-
 std::string CdrBuffer::brokenInvariant() const {
     const uint8_t* block = buffer_.data();
     const std::ptrdiff_t none = -1;

@@ -336,7 +336,28 @@ private:
 
     // A read of `a` octets ending at `end` that lies past the open chunk's end: when the next
     // chunk's length follows the chunk, the position moves behind it and the read's end follows.
-    std::ptrdiff_t chunkedEnd(std::ptrdiff_t end, std::ptrdiff_t a);
+    // Inline: a call on the read path, even one never taken, makes a loop of reads keep its
+    // floating-point values in integer registers.
+    [[gnu::always_inline]] std::ptrdiff_t chunkedEnd(std::ptrdiff_t end, std::ptrdiff_t a) {
+        // Only while the data end is the chunk's (not that of an encapsulation inside it).
+        while (end - a >= relEof_ && bufStart_ + relEof_ == chunkEnd_) {
+            const std::ptrdiff_t lengthAt = alignUp<4>(relEof_);
+            const auto outer = static_cast<std::ptrdiff_t>(chunkOuterEof_ - bufStart_);
+            if (lengthAt + 4 > outer) break;
+            uint32_t raw;
+            std::memcpy(&raw, base_ + lengthAt, sizeof raw);
+            const auto length = static_cast<int32_t>(swaps() ? byteSwapped(raw) : raw);
+            // An end tag, a value tag or a length beyond the data: the chunked state ends here.
+            if (length < 1 || length > 0x7FFFFEFF || lengthAt + 4 + length > outer) break;
+            settleDefined();
+            relPos_ = lengthAt + 4;
+            eofAt(relPos_ + length);
+            pastEnd(false);
+            chunkEnd_ = bufStart_ + relEof_;
+            end = (relPos_ + 2 * a - 1) & -a;
+        }
+        return end;
+    }
     // A read at `at` passes the buffer: the position moves there (aligned) and the read fails.
     [[noreturn]] void failRead(int64_t at);
     // Octets up to the end `end` (from the origin) can be read: those not yet written read as
