@@ -157,7 +157,18 @@ int serve(const Options& o) {
     std::shared_ptr<cOrbImpl> orb = cZembra{}.init("", o.host, o.port, o.giop);
     auto echo = std::make_shared<Echo>();
     orb->connect(echo, o.key);
-    if (!o.iorFile.empty()) std::ofstream(o.iorFile) << orb->objectToString(echo->ObjRef()) << "\n";
+    if (!o.iorFile.empty()) {
+        std::ofstream out(o.iorFile);
+        out << orb->objectToString(echo->ObjRef()) << "\n";
+        out.close();
+        // A client waiting for the file would wait for ever.
+        if (!out) {
+            std::cerr << "echo_server: cannot write the IOR to " << o.iorFile << "\n";
+            orb->shutdown(false);
+            orb->destroy();
+            return 1;
+        }
+    }
     orb->performWork(0);  // starts listening
     std::cout << "ready port=" << orb->listenPoint().sPort << " key=" << o.key << std::endl;
 

@@ -32,7 +32,8 @@ struct ConnEntry {
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
     int32_t lExecuting = 0;      // incoming requests of this socket being served now
-    int16_t iGIOPVersion = 0;    // of the last message received; 0 when none since open
+    // Of the last message received; before any, of the first one sent; 0 when none since open.
+    int16_t iGIOPVersion = 0;
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 
     bool isFree() const { return lHPCnt == kSlotFree; }

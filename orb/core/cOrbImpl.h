@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ struct OAEntry {
     std::string sPort;  // decimal
     std::shared_ptr<cOrbSocket> oSocket;
     int16_t iGIOPVersion = 0;  // IIOP version of the references connect makes
+    // After a failed accept (the descriptors may be exhausted): when the accepts began to pause,
+    // and when a failure was last logged.
+    std::optional<uint32_t> acceptPausedAt;
+    std::optional<uint32_t> acceptLoggedAt;
 };
 
 class cOrbImpl : public platform::AutomationObject, public StreamOrb {
@@ -151,6 +156,8 @@ public:
     std::shared_ptr<cOrbSkeleton> readReqObjKey(cOrbStream& oIn, std::string& sObjKey);
     // Fills oOut, a new stream, with the LocateReply for the LocateRequest in oIn.
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
+    // Notes the GIOP version of a message sent on the connection, its own until one is received.
+    void ConnNoteSent(int32_t ConnId, int16_t GIOPVersion);
     // Object references and abstract interfaces in the ORB's streams.
     std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
     void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
@@ -212,7 +219,7 @@ private:
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     // Accepts one connection from a readable listen socket.
-    void connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now);
+    void connAccept(OAEntry& oa, uint32_t now);
     void completeShutdown();
 
     // --- Object URLs ---

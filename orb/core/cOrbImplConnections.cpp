@@ -146,6 +146,11 @@ int16_t cOrbImpl::ConnGIOPVersion(int32_t ConnId) {
     return e.iGIOPVersion != 0 ? e.iGIOPVersion : aOA_.at(0).iGIOPVersion;
 }
 
+void cOrbImpl::ConnNoteSent(int32_t ConnId, int16_t GIOPVersion) {
+    ConnEntry& e = conn(ConnId);
+    if (e.iGIOPVersion == 0) e.iGIOPVersion = GIOPVersion;
+}
+
 // --- The open test and its limits ---
 
 bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
@@ -252,8 +257,11 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         cOrbStream s;
         s.initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
         s.writeGIOPHead();
-        if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
-        else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
+        // The peer is told even when the log cannot say so.
+        logAndGoOnQuietly(sLogFile_, closing ? "ConnSendCloseConnection" : "ConnSendMessageError", [&] {
+            if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
+            else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
+        });
         s.sendGIOPToSocket(msgType, socket);
         s.destroy();
     });

@@ -40,6 +40,11 @@ void complain(const std::string& logFile, const std::string& text) {
     logAndGoOn(logFile, "ConnRecvMsg", [&] { mZembra::raiseOrbErr(mZembra::kErrCheck, text, ""); });
 }
 
+// A line written before the connection is closed: a log that cannot be written skips no close.
+void noteLine(cOrbImpl& orb, const std::string& logFile, const std::string& line) {
+    logAndGoOnQuietly(logFile, "ConnRecvMsg", [&] { orb.logMsg(line); });
+}
+
 }  // namespace
 
 // --- Pending lists ---
@@ -103,7 +108,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
         },
         [&] {
             if (receiving && platform::currentError().Number == kMarshalNo) {
-                logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+                logAndGoOnQuietly(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
                 ConnClose(ConnId, ResultType::kMsgErrorSent);
             }
             if (in) in->destroy();
@@ -125,22 +130,22 @@ bool cOrbImpl::dispatchMessage(int32_t ConnId, int16_t msgType, const std::share
         case static_cast<int16_t>(GiopMsg::LocateReply):
             return onLocateReply(ConnId, in);
         case static_cast<int16_t>(GiopMsg::CloseConnection):
-            if (iLogLevel_ >= kLogInfo) logMsg("I CloseConnection message received");
+            if (iLogLevel_ >= kLogInfo) noteLine(*this, sLogFile_, "I CloseConnection message received");
             ConnClose(ConnId, ResultType::kCloseConnection);
             return false;
         case static_cast<int16_t>(GiopMsg::MessageError):
-            if (iLogLevel_ >= kLogWarn) logMsg("W MessageError message received");
+            if (iLogLevel_ >= kLogWarn) noteLine(*this, sLogFile_, "W MessageError message received");
             ConnClose(ConnId, ResultType::kMessageError);
             return false;
         case static_cast<int16_t>(GiopMsg::Fragment):
             onFragment(ConnId, in);
             return false;
         case kNothingReceived:
-            if (iLogLevel_ >= kLogWarn) logMsg("W Empty message received");
+            if (iLogLevel_ >= kLogWarn) noteLine(*this, sLogFile_, "W Empty message received");
             ConnClose(ConnId, ResultType::kNothingReceived);
             return false;
         default:
-            logAndGoOn(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
+            logAndGoOnQuietly(sLogFile_, "ConnRecvMsg", [&] { ConnSendMessageError(ConnId); });
             mZembra::raiseOrbErr(mZembra::kErrCheck, "Unknown GIOP msgType: " + std::to_string(msgType), "");
     }
 }
@@ -201,7 +206,8 @@ bool cOrbImpl::onLocateReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& 
 void cOrbImpl::onFragment(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
     if (in->getGIOPVersion() < cOrbStream::kGIOP_1_2) {
         // Before GIOP 1.2 a fragment names no request to join.
-        logMsg("E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) + " fragment message received");
+        noteLine(*this, sLogFile_,
+                 "E Unsupported GIOP " + mZembra::giopVersionStr(in->getGIOPVersion()) + " fragment message received");
         ConnClose(ConnId, ResultType::kOldFragment);
         return;
     }

@@ -5,6 +5,7 @@
 // stops an outer pass whose table a nested one may have changed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/HostHooks.h"
+#include "orb/platform/OrbError.h"
 #include "orb/platform/ReadWaitSet.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/cOrbSocket.h"
@@ -29,10 +31,20 @@ constexpr int16_t kLastIdleCount = 10;  // the counter runs 0 to 10: every eleve
 constexpr int32_t kDrainIdleMs = 1000;
 constexpr int32_t kDrainReuseMs = 15000;
 constexpr int32_t kNotWaited = -1;
+// After a failed accept the listen socket rests this long, and a failure is logged once a second
+// at most: with the descriptors exhausted it stays readable, and would make the loop spin.
+constexpr int64_t kAcceptPauseMs = 100;
+constexpr int64_t kAcceptLogMs = 1000;
 
 void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_DESTROYED) mZembra::raiseSys(SysEx::OBJECT_NOT_EXIST, 1, CompletedNO);
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
+}
+
+bool acceptPaused(OAEntry& oa, uint32_t now) {
+    if (oa.acceptPausedAt && mZembra::tickCountDiff(now, *oa.acceptPausedAt) <= kAcceptPauseMs) return true;
+    oa.acceptPausedAt.reset();
+    return false;
 }
 
 }  // namespace
@@ -95,9 +107,14 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
 
         PassSockets ps;
         ps.listenAt.assign(static_cast<size_t>(lOACnt_), kNotWaited);
-        for (int32_t i = 0; i < lOACnt_; ++i)
-            if (const auto& s = aOA_[static_cast<size_t>(i)].oSocket)
-                ps.listenAt[static_cast<size_t>(i)] = static_cast<int32_t>(ps.set.add(s->socketFd()));
+        const uint32_t start = platform::tickCount();
+        bool resting = false;
+        for (int32_t i = 0; i < lOACnt_; ++i) {
+            OAEntry& oa = aOA_[static_cast<size_t>(i)];
+            if (!oa.oSocket) continue;
+            if (acceptPaused(oa, start)) resting = true;
+            else ps.listenAt[static_cast<size_t>(i)] = static_cast<int32_t>(ps.set.add(oa.oSocket->socketFd()));
+        }
         const int32_t bound = lConnCnt_;
         ps.connAt.assign(static_cast<size_t>(bound), kNotWaited);
         ps.incarnation.assign(static_cast<size_t>(bound), 0);
@@ -114,7 +131,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             if (e.oSocket->readAheadLen() > 0) ps.readAhead = true;
             ps.incarnation[static_cast<size_t>(slot)] = e.incarnation;
         }
-        if (ps.set.size() == 0) {
+        if (ps.set.size() == 0 && !resting) {
             if (iState_ != OrbState::ORB_STATE_SHUTTING_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
             completeShutdown();
             return;
@@ -142,11 +159,11 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
         // A message that stopped arriving part way is looked at by the idle test: its receive
         // fails once the message is overdue, and the connection is closed as after any failure.
         const bool partial = !readable && idleCheck && e.oPending;
-        logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
             if (readable || partial) {
                 if (readable) e.lLastTick = now;
                 const uint32_t incarnation = e.incarnation;
-                if (!logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
+                if (!logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnRecvMsg(slot); })) {
                     // Only the connection that failed: a nested pass may have given the slot to
                     // another one.
                     if (e.incarnation == incarnation) ConnSendCloseAndClose(slot, ResultType::kConnLost);
@@ -168,20 +185,21 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
 bool cOrbImpl::passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy) {
     for (int32_t i = 0; i < static_cast<int32_t>(ps.listenAt.size()); ++i) {
         if (lConnTblGen_ != generation) return false;
-        const std::shared_ptr<cOrbSocket> listener = aOA_[static_cast<size_t>(i)].oSocket;
-        if (!listener) continue;
+        OAEntry& oa = aOA_[static_cast<size_t>(i)];
+        if (!oa.oSocket) continue;
         ++busy;
-        if (ps.listenReadable(i)) connAccept(listener, now);
+        if (ps.listenReadable(i)) connAccept(oa, now);
     }
     return true;
 }
 
-void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t now) {
-    // Whatever fails here is written to the log: no peer can end the loop.
-    logAndGoOn(sLogFile_, "Orb.performWork", [&] {
+void cOrbImpl::connAccept(OAEntry& oa, uint32_t now) {
+    const std::shared_ptr<cOrbSocket> listener = oa.oSocket;
+    // Whatever fails here is written to the log (nor can the log end the loop): no peer can end it.
+    const std::optional<platform::ErrorRecord> failure = failureOf([&] {
         int32_t slot = 0;
         while (slot < lConnCnt_ && !conn(slot).isFree()) ++slot;
-        if (slot == lConnCnt_ && !logAndGoOn(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
+        if (slot == lConnCnt_ && !logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { ConnIncCnt(); })) {
             // The table is full. Left waiting, the peer would keep the listen socket readable.
             cOrbSocket refused;
             refused.initAccept(listener);
@@ -191,10 +209,20 @@ void cOrbImpl::connAccept(const std::shared_ptr<cOrbSocket>& listener, uint32_t 
         auto socket = std::make_shared<cOrbSocket>();
         socket->initAccept(listener);
         conn(slot).accepted(socket, now);
-        if (iLogLevel_ >= kLogInfo)
-            logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
-                   socket->socketPort());
+        logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] {
+            if (iLogLevel_ >= kLogInfo)
+                logMsg("I " + connTag(slot) + " Accept new ORB connection from " + socket->socketHost() + ":" +
+                       socket->socketPort());
+        });
     });
+    if (!failure) return;
+    oa.acceptPausedAt = now;
+    if (oa.acceptLoggedAt && mZembra::tickCountDiff(now, *oa.acceptLoggedAt) <= kAcceptLogMs) {
+        platform::clearCurrentError();
+        return;
+    }
+    oa.acceptLoggedAt = now;
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { platform::raise(*failure); });
 }
 
 void cOrbImpl::completeShutdown() {
@@ -208,7 +236,8 @@ void cOrbImpl::completeShutdown() {
     }
     colSkeletons_->Clear();
     colTypeCodes_.reset();
-    logMsg("ORB shutdown completed");
+    // The shutdown is complete whether or not the log takes its line.
+    logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { logMsg("ORB shutdown completed"); });
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;
 }
 

@@ -10,6 +10,7 @@
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {

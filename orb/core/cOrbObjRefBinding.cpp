@@ -125,7 +125,7 @@ void cOrbObjRef::bindProfile() {
             if (connected()) return;
             failedProfile = lSelProf_;
             // The search below then starts at the first profile again.
-            logAndGoOn(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.bindProfile", [&] { unselectProfile(); });
+            logAndGoOnQuietly(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.bindProfile", [&] { unselectProfile(); });
         }
         if (!selectNextProfile())
             mZembra::raiseSys(SysEx::IMP_LIMIT, 1, CompletedNO, "Unable to use any profile in IOR.");
@@ -141,7 +141,7 @@ void cOrbObjRef::giveUpClaim(std::string_view label) {
     const int32_t id = iConnOCId_;
     iConnOCId_ = -1;
     cOrbImpl& orb = platform::deref(oOrb_);
-    logAndGoOn(orb.getLogFile(), label, [&] { orb.ConnOCIdFree(id, false); });
+    logAndGoOnQuietly(orb.getLogFile(), label, [&] { orb.ConnOCIdFree(id, false); });
 }
 
 std::shared_ptr<cOrbSocket> cOrbObjRef::getProfileConn(bool& bOpened, bool& bSameProcess) {

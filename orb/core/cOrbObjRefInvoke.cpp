@@ -77,6 +77,7 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::sendReqst(const std::shared_ptr<cOrbRequ
                 giveUpClaim("cOrbObjRef.sendReqst");
             platform::raise(*failure);
         }
+        platform::deref(oOrb_).ConnNoteSent(iConnOCId_, in.getGIOPVersion());
         return socket;
     });
 }
@@ -143,10 +144,12 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
     // The request on the wire: the invoked one, or the one that carries it to a forward.
     std::shared_ptr<cOrbRequest> current = Request;
     auto cleanup = [&] {
-        if (iLogLevel_ >= kLogInfo) platform::deref(oOrb_).logMsg("I " + platform::currentError().Description);
-        for (cOrbRequest* r : {&invoked, current.get()}) {
-            logAndGoOn(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
-        }
+        cOrbImpl& orb = platform::deref(oOrb_);
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] {
+            if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
+        });
+        for (cOrbRequest* r : {&invoked, current.get()})
+            logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeReqst", [&] { destroyInArg(*r); });
     };
     return labeled(
         "invokeReqst",
@@ -158,6 +161,7 @@ bool cOrbObjRef::invokeReqst(const std::shared_ptr<cOrbRequest>& Request) {
                 if (current->ResponseFlags() == giop::kFlagsNone) return false;
 
                 cOrbStream& reply = platform::deref(current->OutRes());
+                reply.useCodeSetsOf(platform::deref(current->InArg()));
                 const auto [reqId, status] = giop::readReplyHeader(reply);
                 if (reqId != current->ReqId())
                     mZembra::raiseOrbErr(mZembra::kErrCheck, idMismatch(reqId, current->ReqId()), {});
@@ -235,9 +239,11 @@ std::shared_ptr<cOrbRequest> cOrbObjRef::reissue(cOrbRequest& from) {
 bool cOrbObjRef::invokeLocateReqst(const std::shared_ptr<cOrbRequest>& Request) {
     cOrbRequest& request = platform::deref(Request);
     auto cleanup = [&] {
-        if (iLogLevel_ >= kLogInfo) platform::deref(oOrb_).logMsg("I " + platform::currentError().Description);
-        logAndGoOn(platform::deref(oOrb_).getLogFile(), "cOrbObjRef.invokeLocateReqst",
-                   [&] { destroyInArg(request); });
+        cOrbImpl& orb = platform::deref(oOrb_);
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] {
+            if (iLogLevel_ >= kLogInfo) orb.logMsg("I " + platform::currentError().Description);
+        });
+        logAndGoOnQuietly(orb.getLogFile(), "cOrbObjRef.invokeLocateReqst", [&] { destroyInArg(request); });
     };
     return labeled(
         "invokeLocateReqst",

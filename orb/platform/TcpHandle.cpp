@@ -40,6 +40,13 @@ SockResult<short> pollOne(int fd, short events, const Deadline& deadline) {
     }
 }
 
+// A peer's urgent octet stays in the stream, where the reader judges it like any other; out of
+// band it would be lost, and the priority event would be taken for a failure.
+int receiveUrgentInline(int fd) {
+    int one = 1;
+    return ::setsockopt(fd, SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
+}
+
 // Puts a descriptor into non-blocking mode for one operation and back afterwards.
 class NonBlockingScope {
 public:
@@ -58,7 +65,14 @@ private:
     int flags_;
 };
 
+std::function<int()>& acceptFailureHook() {
+    static std::function<int()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void setAcceptFailureHook(std::function<int()> hook) { acceptFailureHook() = std::move(hook); }
 
 TcpHandle::~TcpHandle() {
     if (fd_ >= 0) (void)close();
@@ -78,7 +92,9 @@ SockResult<TcpHandle> TcpHandle::open() {
     if (!wsaStarted()) return {{}, wsaNotInitialised};
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return {{}, lastError()};
-    return {TcpHandle(fd), 0};
+    TcpHandle handle(fd);
+    if (receiveUrgentInline(fd) != 0) return {{}, lastError()};
+    return {std::move(handle), 0};
 }
 
 int32_t TcpHandle::close() {
@@ -123,13 +139,17 @@ SockResult<InetAddress> TcpHandle::localAddress() const {
 int32_t TcpHandle::listen(int32_t backlog) const { return ::listen(fd_, backlog) == 0 ? 0 : lastError(); }
 
 SockResult<TcpHandle> TcpHandle::accept(InetAddress& peer) const {
+    if (const auto& hook = acceptFailureHook())
+        if (const int failure = hook()) return {{}, wsaCodeOfErrno(failure)};
     for (;;) {
         sockaddr_in sa{};
         socklen_t len = sizeof sa;
         int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC);
         if (fd >= 0) {
+            TcpHandle handle(fd);
+            if (receiveUrgentInline(fd) != 0) return {{}, lastError()};
             peer = fromSockaddr(sa);
-            return {TcpHandle(fd), 0};
+            return {std::move(handle), 0};
         }
         if (errno != EINTR) return {{}, lastError()};
     }
@@ -190,10 +210,9 @@ SockResult<int32_t> TcpHandle::bytesAvailable() const {
 
 SockResult<Readiness> TcpHandle::waitReadable(int32_t timeoutMs) const {
     if (fd_ < 0) return {Readiness::None, wsaNotSock};
-    auto ready = pollOne(fd_, POLLIN | POLLPRI, Deadline(std::max(timeoutMs, 0)));
+    auto ready = pollOne(fd_, POLLIN, Deadline(std::max(timeoutMs, 0)));
     if (!ready.ok()) return {Readiness::None, ready.error};
     if (ready.value & POLLNVAL) return {Readiness::None, wsaNotSock};
-    if (ready.value & POLLPRI) return {Readiness::Exceptional, 0};
     if (ready.value & (POLLIN | POLLHUP | POLLERR)) return {Readiness::Readable, 0};
     return {Readiness::None, 0};
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "orb/platform/InetAddress.h"
@@ -12,8 +13,12 @@
 
 namespace zembra::platform {
 
+// Tests stand in for the system's accept to meet its failures (EMFILE and the like): the hook
+// gives the errno an accept fails with, or 0 to accept. An empty function removes it.
+void setAcceptFailureHook(std::function<int()> hook);
+
 // What a wait on one socket saw.
-enum class Readiness { None, Readable, Exceptional };
+enum class Readiness { None, Readable };
 
 class TcpHandle {
 public:
@@ -51,7 +56,7 @@ public:
     // Octets that can be received without blocking.
     SockResult<int32_t> bytesAvailable() const;
     // Waits up to timeoutMs (negative counts as 0). Readable includes a closed or reset peer, so
-    // that it takes the read path; urgent data is Exceptional.
+    // that it takes the read path. Urgent data is received inline, as octets of the stream.
     SockResult<Readiness> waitReadable(int32_t timeoutMs) const;
     // The error the socket holds (SO_ERROR), 0 for none.
     int32_t pendingError() const;

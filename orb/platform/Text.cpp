@@ -41,14 +41,15 @@ std::string utf8ToLatin1(std::string_view utf8) {
     return out;
 }
 
-char32_t decodeUtf8(std::string_view s, size_t& pos) {
+char32_t decodeUtf8(std::string_view s, size_t& pos, bool keepSurrogates) {
     auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char b0 = at(pos);
     if (b0 < 0x80) {
         ++pos;
         return b0;
     }
-    int extra = b0 >= 0xF0 && b0 <= 0xF4 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+    // C0 and C1 could only start overlong forms, F5 to FF only values past U+10FFFF.
+    int extra = b0 >= 0xF5 ? -1 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 ? 1 : -1;
     if (extra < 0 || pos + static_cast<size_t>(extra) >= s.size()) {
         ++pos;
         return 0xFFFD;
@@ -62,8 +63,9 @@ char32_t decodeUtf8(std::string_view s, size_t& pos) {
         }
         c = (c << 6) | (b & 0x3F);
     }
-    // Overlong forms and values past U+10FFFF are invalid; surrogates are kept as themselves.
-    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))) {
+    const bool surrogate = c >= 0xD800 && c < 0xE000;
+    if ((extra == 2 && (c < 0x800 || (surrogate && !keepSurrogates))) ||
+        (extra == 3 && (c < 0x10000 || c > 0x10FFFF))) {
         ++pos;
         return 0xFFFD;
     }
@@ -93,7 +95,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
-        char32_t c = decodeUtf8(utf8, pos);
+        char32_t c = decodeUtf8(utf8, pos, true);
         if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));

@@ -69,9 +69,11 @@ constexpr int hexValue(char32_t c) {
     return -1;
 }
 
-// Decodes one character at pos (advancing it); surrogate code points are accepted as themselves.
-// Returns U+FFFD for an invalid sequence, consuming one octet.
-char32_t decodeUtf8(std::string_view s, size_t& pos);
+// Decodes one character at pos (advancing it). Returns U+FFFD for an invalid sequence (a lead
+// octet that leads nothing, a form cut short or overlong, a value past U+10FFFF, a surrogate),
+// consuming one octet. keepSurrogates accepts surrogate code points as themselves: the form in
+// which a peer's wide string with a lone surrogate is kept.
+char32_t decodeUtf8(std::string_view s, size_t& pos, bool keepSurrogates = false);
 void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace zembra::platform

@@ -11,11 +11,11 @@
 
 namespace zembra {
 
-class StreamTypes;
 class cOrbAbstractBase;
 class cOrbObject;
 class cOrbStream;
 class cOrbValueBase;
+class StreamTypes;
 
 class StreamOrb {
 public:
@@ -37,8 +37,8 @@ public:
     // own id (the nil form for one without a reference). The stream writes a null object itself.
     virtual std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) = 0;
     virtual void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) = 0;
-    // The stream's readAbstract and writeAbstract: TRUE and a reference or FALSE and a value. The
-    // stream writes a null instance itself.
+    // The stream's readAbstract and writeAbstract: TRUE and a reference, or FALSE and a value (the
+    // value side, null included, is the type system's).
     virtual std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                                const std::shared_ptr<cOrbValueBase>& oValueBase) = 0;
     virtual void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) = 0;

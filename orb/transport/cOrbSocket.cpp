@@ -350,9 +350,6 @@ bool cOrbSocket::recvWait(int32_t lMilliSec) {
         auto ready = lSocketFd_.waitReadable(lMilliSec);
         if (!ready.ok())
             mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE, "select() failed, " + std::to_string(ready.error));
-        if (ready.value == platform::Readiness::Exceptional)
-            mZembra::raiseSys(SysEx::INTERNAL, 1, CompletedMAYBE,
-                              "select() exception, " + std::to_string(lSocketFd_.pendingError()));
         return ready.value == platform::Readiness::Readable;
     });
 }

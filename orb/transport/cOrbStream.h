@@ -7,9 +7,9 @@
 // Sources by concern: cOrbStream.cpp (buffer, positions, encapsulations, octets),
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
 // fragments, IOR text, the hex dump), cOrbStreamObjects.cpp (object references and abstract
-// interfaces, through the ORB), cOrbStreamTypes.cpp (TypeCodes, Any and values, which the type
-// system reads and writes), cOrbStreamValues.cpp (value repository ids and chunks). The octets
-// and positions are a CdrBuffer's.
+// interfaces: references through the ORB, values through the type system), cOrbStreamTypes.cpp
+// (TypeCodes, Any and values, which the type system reads and writes), cOrbStreamValues.cpp
+// (value repository ids and chunks). The octets and positions are a CdrBuffer's.
 
 #include <algorithm>
 #include <array>
@@ -72,6 +72,11 @@ public:
     void destroy();
     int32_t getTCSC() const { return lTCSC_; }
     int32_t getTCSW() const { return lTCSW_; }
+    // A reply is read in the code sets its request was written in. Outside the type library.
+    void useCodeSetsOf(const cOrbStream& request) {
+        lTCSC_ = request.lTCSC_;
+        lTCSW_ = request.lTCSW_;
+    }
     void sendGIOPToReadAgain();
     void writeGIOPHead();
     void sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSocket>& oSock);

@@ -227,6 +227,8 @@ bool cOrbStream::addFragment(const std::shared_ptr<cOrbStream>& oIn) {
 
 void cOrbStream::sendToIOR(std::string& sIOR) {
     labeled("sendIOR", [&] {
+        // A destroyed stream holds no octets to read.
+        if (!buf_.block()) CdrBuffer::raiseSubscript();
         setPos(0);
         std::string text;
         const int32_t eof = buf_.bufEof();

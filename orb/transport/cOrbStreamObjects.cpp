@@ -1,5 +1,6 @@
 // Object references and abstract interfaces on the wire. Reading one makes a reference bound to
-// the ORB, so the stream hands them to its ORB (StreamOrb); the null forms need none.
+// the ORB, so the stream hands them to its ORB (StreamOrb), which gives the value side of an
+// abstract interface to its type system; a null object needs no ORB.
 
 #include <memory>
 
@@ -25,17 +26,14 @@ void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>& Obj) {
 }
 
 std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase) {
-    return labeled("readAbstract", [&] { return platform::deref(oOrb_).readAbstractFrom(*this, oValueBase); });
+    return labeled("readAbstract", [&] {
+        return platform::deref(oOrb_).readAbstractFrom(*this, oValueBase);
+    });
 }
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     labeled("writeAbstract", [&] {
-        if (oAbstract) {
-            platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
-            return;
-        }
-        writeBoolean(false);
-        writeValue(nullptr);
+        platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
     });
 }
 

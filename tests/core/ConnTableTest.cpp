@@ -663,11 +663,13 @@ TEST_F(ConnTable, ClosingNeverRaises) {
     struct Case {
         const char* name;
         std::function<void(ConnTable&, int32_t)> close;
+        std::string peerGets;  // before the end
     };
     const Case cases[] = {
-        {"ConnClose", [](ConnTable& t, int32_t id) { t.orb->ConnClose(id, ResultType::kConnLost); }},
+        {"ConnClose", [](ConnTable& t, int32_t id) { t.orb->ConnClose(id, ResultType::kConnLost); }, ""},
         {"ConnSendCloseAndClose",
-         [](ConnTable& t, int32_t id) { Access::sendCloseAndClose(*t.orb, id, ResultType::kConnLost); }},
+         [](ConnTable& t, int32_t id) { Access::sendCloseAndClose(*t.orb, id, ResultType::kConnLost); },
+         emptyMessage(kGiop12, kCloseConnection)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,7 +684,7 @@ TEST_F(ConnTable, ClosingNeverRaises) {
         std::filesystem::create_directory(logFile);
         EXPECT_FALSE(raisedBy([&] { c.close(*this, l.id); }));
         EXPECT_EQ(entry(l.id).oSocket, nullptr);
-        EXPECT_EQ(l.peer.recvUntilEnd(), "");
+        EXPECT_EQ(l.peer.recvUntilEnd(), c.peerGets) << "nor the CloseConnection";
         std::filesystem::remove(logFile);
     }
 }

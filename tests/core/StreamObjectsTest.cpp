@@ -183,7 +183,7 @@ TEST(StreamObjects, FailuresCarryTheirLabels) {
 }
 
 // The abstract interface's value side: after the discriminator FALSE the type system reads the
-// value; a null instance is written as FALSE and the null value.
+// value; it writes a null instance, discriminator included.
 TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
     auto orb = makeFakeOrb();
     auto s = loaded({0}, cOrbStream::kGIOP_1_2, orb);
@@ -195,7 +195,7 @@ TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].member, "readAbstractValue");
     EXPECT_EQ(calls[0].argument, expected.get());
-    EXPECT_EQ(calls[1].member, "writeValue");
+    EXPECT_EQ(calls[1].member, "writeAbstractValue");
     EXPECT_EQ(calls[1].argument, nullptr);
 }
 

@@ -8,6 +8,7 @@ std::vector<std::string> OmniEchoServer::arguments(const Options& o) {
     if (!o.forwardTo.empty()) args.insert(args.end(), {"--forward-to", o.forwardTo});
     if (o.forwardPerm) args.push_back("--forward-perm");
     if (o.closeIdleMs > 0) args.insert(args.end(), {"--close-idle-ms", std::to_string(o.closeIdleMs)});
+    if (!o.nativeChar.empty()) args.insert(args.end(), {"--native-char", o.nativeChar});
     return args;
 }
 

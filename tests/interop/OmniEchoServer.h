@@ -17,6 +17,7 @@ public:
         std::string forwardTo;      // answers every request with a forward to this URL
         bool forwardPerm = false;   // LOCATION_FORWARD_PERM instead of LOCATION_FORWARD
         int closeIdleMs = 0;        // closes connections idle this long (whole seconds)
+        std::string nativeChar;     // its native char code set, such as "UTF-8", else its default
         // One line per request, read by takeRequests. Unread lines fill the pipe and then stall
         // the server: a test that makes thousands of calls turns it off.
         bool logRequests = true;

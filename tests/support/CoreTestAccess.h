@@ -35,7 +35,9 @@ struct CoreTestAccess {
         int32_t id = 0;
         while (id < orb.lConnCnt_ && orb.conn(id).lHPCnt != 0) ++id;
         const uint32_t incarnation = id < orb.lConnCnt_ ? orb.conn(id).incarnation : 0;
-        orb.connAccept(listener, platform::tickCount());
+        OAEntry oa;
+        oa.oSocket = listener;
+        orb.connAccept(oa, platform::tickCount());
         if (id >= orb.lConnCnt_ || orb.conn(id).incarnation == incarnation) return -1;
         return id;
     }

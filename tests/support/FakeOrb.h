@@ -74,19 +74,20 @@ public:
         platform::clearCurrentError();
     }
     bool VisiWorkaround() const override { return visiWorkaround; }
+    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
+    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    // As the ORB does: the value side of an abstract interface goes to the type system.
+    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
+                                                       const std::shared_ptr<cOrbValueBase>& oValueBase) override {
+        if (oIn.readBoolean()) refuse();
+        return types->readAbstractValue(oIn, oValueBase);
+    }
+    void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override {
+        if (!types->writeAbstractValue(oOut, oAbstract)) refuse();
+    }
     // The type system the streams reach; a test may put the real one here.
     std::unique_ptr<StreamTypes> types = std::make_unique<FakeStreamTypes>();
     StreamTypes& streamTypes() override { return *types; }
-    std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
-    void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
-    // As the ORB does: the value side goes to the type system.
-    std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& s, const std::shared_ptr<cOrbValueBase>& v) override {
-        if (s.readBoolean()) refuse();
-        return types->readAbstractValue(s, v);
-    }
-    void writeAbstractTo(cOrbStream& s, const std::shared_ptr<cOrbAbstractBase>& a) override {
-        if (!types->writeAbstractValue(s, a)) refuse();
-    }
 
 private:
     [[noreturn]] static void refuse() { platform::raisePlatform(platform::errTypeMismatch); }

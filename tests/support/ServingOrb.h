@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ public:
         auto s = servant(std::move(ids));
         orb->connect(s, key);
         return s;
+    }
+
+    // From now on every write of the log fails: a directory takes the file's place.
+    void makeLogUnwritable() const {
+        std::filesystem::remove(dir.file("orb.log"));
+        std::filesystem::create_directory(dir.file("orb.log"));
     }
 
     // The log's lines without their time stamps.

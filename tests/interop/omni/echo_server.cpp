@@ -24,7 +24,8 @@ using zembra::interop::serveUntilStopped;
 
 constexpr std::string_view kUsage =
     "echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--forward-to URL]\n"
-    "                   [--forward-perm] [--close-idle-ms N] [--log-requests] [--seconds N]";
+    "                   [--forward-perm] [--close-idle-ms N] [--native-char CODESET] [--log-requests]\n"
+    "                   [--seconds N]";
 
 struct Options {
     long port = 0;
@@ -34,6 +35,7 @@ struct Options {
     std::string forwardTo;
     bool forwardPerm = false;
     long closeIdleMs = 0;
+    std::string nativeChar;
     bool logRequests = false;
     long seconds = 0;
 };
@@ -50,6 +52,7 @@ Options parse(int argc, char** argv) {
         else if (opt == "--forward-to") o.forwardTo = cl.value(opt);
         else if (opt == "--forward-perm") o.forwardPerm = true;
         else if (opt == "--close-idle-ms") o.closeIdleMs = cl.number(opt, 1, 3600000);
+        else if (opt == "--native-char") o.nativeChar = cl.value(opt);
         else if (opt == "--log-requests") o.logRequests = true;
         else if (opt == "--seconds") o.seconds = cl.number(opt, 1, 86400);
         else cl.fail("unknown option '" + opt + "'");
@@ -122,6 +125,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
         args.add("-ORBscanGranularity", "1");
         args.add("-ORBinConScanPeriod", std::to_string((o.closeIdleMs + 999) / 1000));
     }
+    if (!o.nativeChar.empty()) args.add("-ORBnativeCharCodeSet", o.nativeChar);
     CORBA::ORB_var orb = args.initOrb();
     if (o.logRequests) zembra::interop::logRequests();
 
