@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/OmniCodeSet.h"
 #include "bench/Workloads.h"
 
 namespace {
@@ -18,16 +19,6 @@ using namespace zembra::bench;
 // Writes into a stream made large enough at once; size 0 lets it grow from its default.
 constexpr int64_t kPresized = kPayload + 1024;
 
-// Narrow strings need the ORB's code sets.
-omni::omniCodeSet::TCS_C* charCodeSet() {
-    static omni::omniCodeSet::TCS_C* tcs = [] {
-        int argc = 0;
-        CORBA::ORB_init(argc, nullptr);
-        GIOP::Version v{1, 2};
-        return omni::omniCodeSet::getTCS_C(omni::omniCodeSet::ID_8859_1, v);
-    }();
-    return tcs;
-}
 
 void fillLongs(cdrMemoryStream& s) {
     for (size_t i = 0; i < kLongs; ++i) {

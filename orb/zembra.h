@@ -21,6 +21,8 @@
 #include "orb/transport/cOrblongdouble.h"
 #include "orb/types/cCBStringValue.h"
 #include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/cOrbAny.h"
+#include "orb/types/cOrbTypeCode.h"
 #include "orb/types/cOrbValueBase.h"
 #include "orb/types/cOrbValueFactory.h"
 #include "orb/types/c_StringSeq.h"

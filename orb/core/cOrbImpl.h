@@ -8,8 +8,8 @@
 // (connection table), cOrbImplDispatch.cpp (message dispatch, reply wait),
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
-// cOrbImplStreamObjects.cpp (references in streams), cOrbImplPending.cpp (members still to be
-// built).
+// cOrbImplStreamObjects.cpp (references in streams), cOrbImplTypeCodes.cpp (the TypeCode
+// factory), cOrbImplPending.cpp (members still to be built).
 
 #include <cstdint>
 #include <memory>
@@ -173,6 +173,7 @@ public:
     const OAEntry& listenPoint() const { return aOA_.at(0); }
     // The initial references by id, in registration order.
     const platform::Collection<platform::Variant>& initRefs() const { return colInitRefs_; }
+    const TypeCodeCache& typeCodeCache() const { return typeSystem_->typeCodes(); }
 
 private:
     // --- Life cycle ---
@@ -250,7 +251,6 @@ private:
     platform::Collection<platform::Variant> colInitRefs_;
     platform::Collection<std::string> colInitRefIds_;
     int32_t lRirDepth_ = 0;  // rir: references being resolved, one inside the other
-    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbTypeCode>>> colTypeCodes_;
     int32_t lWorkDepth_ = 0;
     int32_t lRelativeConnReuseTimeout_ = 0;
     int32_t lRelativeRoundtripTimeout_ = 0;

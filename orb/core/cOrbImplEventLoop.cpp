@@ -235,7 +235,7 @@ void cOrbImpl::completeShutdown() {
         servant->ObjRef(nullptr);
     }
     colSkeletons_->Clear();
-    colTypeCodes_.reset();
+    typeSystem_->typeCodes().shutdown();
     // The shutdown is complete whether or not the log takes its line.
     logAndGoOnQuietly(sLogFile_, "Orb.performWork", [&] { logMsg("ORB shutdown completed"); });
     iState_ = OrbState::ORB_STATE_SHUT_DOWN;

@@ -9,6 +9,34 @@
 #include "orb/foundation/SystemExceptionTable.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/ErrObject.h"
+#include "orb/platform/Variant.h"
+
+// The TypeCode getters, in their order, with the kind each asks the ORB's factory for.
+#define ZEMBRA_TC_GETTERS(X) \
+    X(TCNull, 0)             \
+    X(TCVoid, 1)             \
+    X(TCShort, 2)            \
+    X(TCLong, 3)             \
+    X(TCLonglong, 23)        \
+    X(TCUshort, 4)           \
+    X(TCUlong, 5)            \
+    X(TCUlonglong, 24)       \
+    X(TCFloat, 6)            \
+    X(TCDouble, 7)           \
+    X(TCLongdouble, 25)      \
+    X(TCBoolean, 8)          \
+    X(TCChar, 9)             \
+    X(TCWChar, 26)           \
+    X(TCOctet, 10)           \
+    X(TCAny, 11)             \
+    X(TCTypeCode, 12)        \
+    X(TCObject, 14)          \
+    X(TCString, 18)          \
+    X(TCWstring, 27)         \
+    X(TCValueBase, 29)       \
+    X(TCComponent, 34)       \
+    X(TCHome, 35)            \
+    X(TCEventBase, 36)
 
 namespace zembra {
 
@@ -71,6 +99,14 @@ public:
 
     bool ErrIsSystemEx() const;
     bool ErrIsUserEx() const;
+
+    // --- TypeCodes of the primitive kinds ---
+    // The living ORB's shared TypeCode of the kind, in a variant; BAD_INV_ORDER minor 0 without
+    // one. The ORB makes no component, home or event TypeCode from a kind alone: TCComponent,
+    // TCHome and TCEventBase raise its BadKind.
+#define ZEMBRA_TC_GETTER(NAME, KIND) platform::Variant NAME() const;
+    ZEMBRA_TC_GETTERS(ZEMBRA_TC_GETTER)
+#undef ZEMBRA_TC_GETTER
 };
 
 }  // namespace zembra

@@ -46,9 +46,9 @@ private:
     std::unordered_map<Identity, int32_t, Hash, Equal> written_;
 };
 
-// TypeCodes: written ones by their ChId, which compares without regard to case.
-using TypeCodeTable =
-    IndirectionTable<std::shared_ptr<cOrbTypeCode>, std::string, platform::NoCaseHash, platform::NoCaseEqual>;
+// TypeCodes: written ones by the object itself, so that two TypeCodes whose ids differ only in
+// case, or are both empty, are written as two.
+using TypeCodeTable = IndirectionTable<std::shared_ptr<cOrbTypeCode>, const cOrbTypeCode*>;
 // Values: written ones by their UniqueId.
 using ValueTable = IndirectionTable<std::shared_ptr<cOrbValueBase>, int32_t>;
 // Repository ids: written ones by the id itself, compared exactly (ids are case-sensitive).

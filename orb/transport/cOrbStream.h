@@ -162,11 +162,19 @@ public:
     std::unique_ptr<TypeCodeTable>& typeCodeTable() { return typeCodeTable_; }
     std::unique_ptr<ValueTable>& valueTable() { return valueTable_; }
     std::unique_ptr<RepIdTable>& repIdTable() { return repIdTable_; }
+    // How deep the type system is inside nested TypeCodes and values on this stream, and how many
+    // components the current top-level read has made (those that take no octets apart).
+    struct TypeReadState {
+        int32_t depth = 0;
+        int64_t components = 0;
+        int64_t freeComponents = 0;
+    };
+    TypeReadState& typeState() { return typeState_; }
 
-    // The value encoding's state in this stream; the stream's destroy sets it back.
+    // The value encoding's state in this stream (its nesting counts in typeState's depth); the
+    // stream's destroy sets it back.
     struct ValueState {
         int32_t valueNest = 0;  // chunked values being written or read, one inside the other
-        int32_t depth = 0;      // values being written or read, one inside the other
         int32_t chunkPos = 0;   // writing: just behind the open chunk's length placeholder; 0: none
     };
     ValueState& valueState() { return valueState_; }
@@ -271,6 +279,7 @@ private:
     std::unique_ptr<ValueTable> valueTable_;
     std::unique_ptr<RepIdTable> repIdTable_;
     ValueState valueState_;
+    TypeReadState typeState_;
 };
 
 // --- The primitives, inline so that loops of them keep the position in a register ---

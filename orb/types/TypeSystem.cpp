@@ -1,5 +1,5 @@
-// The type system's TypeCode, Any and abstract-interface members. TypeCodes and Any are built
-// later: until then each raises NO_IMPLEMENT minor 0.
+// The type system's members for abstract interfaces. TypeCodes and Any: TypeSystemTypeCodes.cpp;
+// values and the value-factory registry: TypeSystemValues.cpp.
 
 #include "orb/types/TypeSystem.h"
 
@@ -12,15 +12,6 @@
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-using mZembra::notYet;
-
-// --- TypeCodes and Any ---
-
-std::shared_ptr<cOrbTypeCode> TypeSystem::readTypeCode(cOrbStream&) { notYet(); }
-void TypeSystem::writeTypeCode(cOrbStream&, const std::shared_ptr<cOrbTypeCode>&) { notYet(); }
-std::shared_ptr<cOrbAny> TypeSystem::readAny(cOrbStream&) { notYet(); }
-void TypeSystem::writeAny(cOrbStream&, const std::shared_ptr<cOrbAny>&) { notYet(); }
-
 
 // --- Abstract interfaces ---
 

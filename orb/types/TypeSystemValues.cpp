@@ -9,6 +9,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
+#include "orb/types/TypeNesting.h"
 #include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbValueBase.h"
 #include "orb/types/cOrbValueFactory.h"
@@ -40,25 +41,6 @@ std::string upperHex(int32_t v) {
 
 bool isChunkLength(int32_t v) { return v >= 1 && v <= kMaxChunkLength; }
 
-// One value more, one inside the other, for as long as it is written or read.
-class NestingGuard {
-public:
-    NestingGuard(int32_t& depth, bool reading) : depth_(depth) {
-        if (depth_ >= TypeSystem::kMaxNesting) {
-            const std::string detail = "Values nested deeper than " + std::to_string(TypeSystem::kMaxNesting);
-            if (reading) raiseMarshal(1, detail);
-            mZembra::raiseSys(SysEx::IMP_LIMIT, 0, CompletedNO, detail);
-        }
-        ++depth_;
-    }
-    ~NestingGuard() { --depth_; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-
-private:
-    int32_t& depth_;
-};
-
 // Whether one of the value's base ids matches id.
 bool supportsRepId(const std::string& id, cOrbValueBase& value) {
     return mZembra::idsSupportRepId(
@@ -86,7 +68,7 @@ void TypeSystem::writeValue(cOrbStream& oOut, const std::shared_ptr<cOrbValueBas
             return;
         }
         cOrbStream::ValueState& state = oOut.valueState();
-        NestingGuard nesting(state.depth, false);
+        NestingScope nesting(oOut.typeState().depth, NestingUse::Other);
         // A value tag never stands inside a chunk.
         if (state.valueNest > 0) oOut.writeChunkEnd();
         oOut.writeAlign(4);
@@ -138,7 +120,7 @@ std::shared_ptr<cOrbValueBase> TypeSystem::readValue(cOrbStream& oIn,
             if (!earlier) raiseMarshal(0, "Invalid <indirection> nothing found at " + std::to_string(target));
             return *earlier;
         }
-        NestingGuard nesting(state.depth, true);
+        NestingScope nesting(oIn.typeState().depth, NestingUse::Read);
         if (tag & kTagCodebase) {
             // The codebase URL is read and ignored.
             if (oIn.readLong() == kIndirection) {

@@ -80,10 +80,16 @@ TEST(IndirectionTable, ReadItemsByPositionWrittenItemsByIdentity) {
     EXPECT_EQ(t.readAt(24), nullptr) << "the two directions are apart";
 }
 
-TEST(IndirectionTable, TypeCodeIdsIgnoreCaseRepositoryIdsDoNot) {
+// Written TypeCodes are found by the object, whatever their ids; repository ids exactly.
+TEST(IndirectionTable, TypeCodesByObjectRepositoryIdsExactly) {
+    int first = 0;
+    int second = 0;
+    const auto* a = reinterpret_cast<const cOrbTypeCode*>(&first);
+    const auto* b = reinterpret_cast<const cOrbTypeCode*>(&second);
     TypeCodeTable tcs;
-    tcs.recordWritten("IDL:Point:1.0", 8);
-    EXPECT_EQ(tcs.writtenAt(std::string("idl:point:1.0")), 8);
+    tcs.recordWritten(a, 8);
+    EXPECT_EQ(tcs.writtenAt(a), 8);
+    EXPECT_EQ(tcs.writtenAt(b), std::nullopt);
     RepIdTable ids;
     ids.recordWritten("IDL:Point:1.0", 8);
     EXPECT_EQ(ids.writtenAt(std::string("IDL:Point:1.0")), 8);

@@ -65,12 +65,9 @@ std::vector<Row> rowsZembra() {
         ZEMBRA_SYSTEM_EXCEPTIONS(ZEMBRA_ROW_RAISE)
 #undef ZEMBRA_ROW_RAISE
         ZM(raiseUserEx), ZM(getException), ZM(ErrIsSystemEx), ZM(ErrIsUserEx),
-        ZM_PENDING(TCNull), ZM_PENDING(TCVoid), ZM_PENDING(TCShort), ZM_PENDING(TCLong), ZM_PENDING(TCLonglong),
-        ZM_PENDING(TCUshort), ZM_PENDING(TCUlong), ZM_PENDING(TCUlonglong), ZM_PENDING(TCFloat),
-        ZM_PENDING(TCDouble), ZM_PENDING(TCLongdouble), ZM_PENDING(TCBoolean), ZM_PENDING(TCChar),
-        ZM_PENDING(TCWChar), ZM_PENDING(TCOctet), ZM_PENDING(TCAny), ZM_PENDING(TCTypeCode), ZM_PENDING(TCObject),
-        ZM_PENDING(TCString), ZM_PENDING(TCWstring), ZM_PENDING(TCValueBase), ZM_PENDING(TCComponent),
-        ZM_PENDING(TCHome), ZM_PENDING(TCEventBase),
+#define ZEMBRA_ROW_TC(NAME, KIND) ZM(NAME),
+        ZEMBRA_TC_GETTERS(ZEMBRA_ROW_TC)
+#undef ZEMBRA_ROW_TC
     };
 }
 

@@ -11,6 +11,7 @@
 #include <omniORB4/omniInterceptors.h>
 
 #include <cerrno>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -68,6 +69,24 @@ inline int serveUntilStopped(CORBA::ORB_ptr orb, CORBA::Object_ptr ref, const st
     orb->shutdown(true);
     orb->destroy();
     return 0;
+}
+
+// Activates the POA, writes ref's IOR to iorFile when one is given, and serves until the stop.
+inline int publishAndServe(CORBA::ORB_ptr orb, PortableServer::POA_ptr poa, CORBA::Object_ptr ref,
+                           const char* program, const std::string& iorFile, const std::string& key,
+                           const sigset_t& stopSignals, long seconds) {
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+    CORBA::String_var ior = orb->object_to_string(ref);
+    if (!iorFile.empty()) {
+        std::ofstream out(iorFile);
+        out << ior.in() << "\n";
+        if (!out.flush()) {
+            std::cerr << program << ": cannot write " << iorFile << "\n";
+            return 1;
+        }
+    }
+    return serveUntilStopped(orb, ref, key, stopSignals, seconds);
 }
 
 // Runs serve(stopSignals) with SIGTERM and SIGINT blocked before the ORB starts its threads, so

@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include "Echo.hh"
@@ -20,7 +18,6 @@ namespace {
 
 using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
-using zembra::interop::serveUntilStopped;
 
 constexpr std::string_view kUsage =
     "echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--forward-to URL]\n"
@@ -147,19 +144,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
         poa->activate_object_with_id(oid, servant.in());
     }
     CORBA::Object_var ref = poa->id_to_reference(oid);
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
-
-    CORBA::String_var ior = orb->object_to_string(ref);
-    if (!o.iorFile.empty()) {
-        std::ofstream out(o.iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << "echo_server: cannot write " << o.iorFile << "\n";
-            return 1;
-        }
-    }
-    return serveUntilStopped(orb, ref, o.key, stopSignals, o.seconds);
+    return zembra::interop::publishAndServe(orb, poa, ref, "echo_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace

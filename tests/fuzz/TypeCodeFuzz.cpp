@@ -1,0 +1,55 @@
+// Arbitrary octets read as TypeCodes and Anys: the first octet chooses the byte order (bit 0) and
+// what is read (bit 1: Anys, else TypeCodes); the rest is read one item after another, each
+// written back, until the octets end or a read fails. The seeds are replies of omniORB's types
+// server (tests/interop/omni/types_server.cpp): a first octet, then the reply body. Every failure must be a raised
+// error, never a crash, a leak or a read that takes long.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "orb/core/cOrbImpl.h"
+#include "orb/platform/OrbError.h"
+#include "orb/transport/cOrbStream.h"
+#include "orb/types/cOrbAny.h"
+#include "orb/types/cOrbTypeCode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zembra;
+    if (size < 1 || size > (1u << 20)) return 0;
+    // The factory works in every state of the ORB; one ORB serves every input.
+    static const std::shared_ptr<cOrbImpl> orb = std::make_shared<cOrbImpl>();
+    const bool little = (data[0] & 1) != 0;
+    const bool anys = (data[0] & 2) != 0;
+    const std::span<const uint8_t> body(data + 1, size - 1);
+
+    auto s = std::make_shared<cOrbStream>();
+    s->initStream(orb, cOrbStream::kGIOP_1_2);
+    // An encapsulation in the byte order chosen, holding the octets from its offset 8 on, where a
+    // GIOP 1.2 body would start.
+    s->writeUlong(static_cast<int32_t>(body.size() + 8));
+    s->writeBoolean(little);
+    s->writeSkip(7);
+    s->writeOctets(body, static_cast<int32_t>(body.size()));
+    s->setPos(0);
+    try {
+        s->readEncapOpen(s->readUlong());
+        s->readSkip(7);
+        while (s->Available() > 0) {
+            if (anys) {
+                auto any = s->readAny();
+                auto out = std::make_shared<cOrbStream>();
+                out->initStream(orb, cOrbStream::kGIOP_1_2);
+                out->writeAny(any);
+            } else {
+                auto tc = s->readTypeCode();
+                auto out = std::make_shared<cOrbStream>();
+                out->initStream(orb, cOrbStream::kGIOP_1_2);
+                out->writeTypeCode(tc);
+            }
+        }
+    } catch (const platform::OrbError&) {
+    }
+    return 0;
+}
