@@ -9,7 +9,7 @@
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
 // cOrbImplStreamObjects.cpp (references in streams), cOrbImplTypeCodes.cpp (the TypeCode
-// factory), cOrbImplPending.cpp (members still to be built).
+// factory); the value-factory registry forwards to the type system.
 
 #include <cstdint>
 #include <memory>
