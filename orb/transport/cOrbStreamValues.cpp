@@ -12,9 +12,8 @@ namespace {
 
 constexpr int32_t kIndirection = -1;
 
-[[noreturn]] void raiseMarshal(const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, 0, CompletedNO, detail);
-}
+// The value frames' own failures are MARSHAL minor 0.
+[[noreturn]] void raiseFrame(const std::string& detail) { mZembra::raiseMarshal(0, detail); }
 
 }  // namespace
 
@@ -57,10 +56,10 @@ std::string cOrbStream::readValRepId() {
         }
         const int32_t at = getPos();
         const int32_t offset = readLong();
-        if (offset >= -4) raiseMarshal("Invalid RepId <indirection> = " + std::to_string(offset));
+        if (offset >= -4) raiseFrame("Invalid RepId <indirection> = " + std::to_string(offset));
         const int32_t target = indirectionTarget(at, offset);
         const std::string* id = repIdTable_ ? repIdTable_->readAt(target) : nullptr;
-        if (!id) raiseMarshal("Invalid RepId <indirection> nothing found at " + std::to_string(target));
+        if (!id) raiseFrame("Invalid RepId <indirection> nothing found at " + std::to_string(target));
         return *id;
     });
 }
@@ -90,14 +89,14 @@ void cOrbStream::writeChunkEnd() {
 
 void cOrbStream::readChunkStart(int32_t length) {
     if (length < 0 || length > Available())
-        raiseMarshal("Chunk length " + std::to_string(length) + " beyond the data (" + std::to_string(Available()) +
+        raiseFrame("Chunk length " + std::to_string(length) + " beyond the data (" + std::to_string(Available()) +
                      ")");
     buf_.openChunk(length);
 }
 
 void cOrbStream::readChunkEnd() {
     if (buf_.bufPos() > buf_.bufEof())
-        raiseMarshal("Read " + std::to_string(buf_.bufPos() - buf_.bufEof()) + " bytes over end of chunk");
+        raiseFrame("Read " + std::to_string(buf_.bufPos() - buf_.bufEof()) + " bytes over end of chunk");
     if (buf_.chunkOpen()) buf_.closeChunk();
 }
 

@@ -2,12 +2,12 @@
 // type information, chunked state with end tags; the choice of the instance a received state
 // fills; and the value-factory registry that choice asks.
 
-#include <cstdio>
 #include <string>
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/Text.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/TypeNesting.h"
 #include "orb/types/TypeSystem.h"
@@ -29,15 +29,7 @@ constexpr int32_t kTagIdList = 0x06;
 constexpr int32_t kTagChunked = 0x08;
 constexpr int32_t kMaxChunkLength = 0x7FFFFEFF;
 
-[[noreturn]] void raiseMarshal(int32_t minor, const std::string& detail) {
-    mZembra::raiseSys(SysEx::MARSHAL, minor, CompletedNO, detail);
-}
-
-std::string upperHex(int32_t v) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%X", static_cast<uint32_t>(v));
-    return text;
-}
+using mZembra::raiseMarshal;
 
 bool isChunkLength(int32_t v) { return v >= 1 && v <= kMaxChunkLength; }
 
@@ -110,7 +102,7 @@ std::shared_ptr<cOrbValueBase> TypeSystem::readValue(cOrbStream& oIn,
         const int32_t tagAt = oIn.getPos() - 4;
         if ((tag & kTagMask) != kTagBase) {
             if (tag == kNullValue) return nullptr;
-            if (tag != kIndirection) raiseMarshal(0, "Invalid <value_tag> = 0x" + upperHex(tag));
+            if (tag != kIndirection) raiseMarshal(0, "Invalid <value_tag> = 0x" + platform::hexText(static_cast<uint32_t>(tag)));
             const int32_t at = oIn.getPos();
             const int32_t offset = oIn.readLong();
             if (offset >= -4) raiseMarshal(0, "Invalid <indirection> = " + std::to_string(offset));
