@@ -160,6 +160,8 @@ public:
     std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                        const std::shared_ptr<cOrbValueBase>& oValueBase) override;
     void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
+    std::shared_ptr<cCBIDLType> typeDefOf(const std::shared_ptr<cOrbObject>& obj) override;
+    std::shared_ptr<cOrbObject> objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) override;
 
     // --- Read-only views for diagnostics and tests ---
 

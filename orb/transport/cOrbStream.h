@@ -37,6 +37,7 @@
 
 namespace zembra {
 
+class cCBIDLType;
 class cOrbSocket;
 class cOrbObject;
 class cOrbTypeCode;
@@ -169,6 +170,10 @@ public:
         int64_t freeComponents = 0;
     };
     TypeReadState& typeState() { return typeState_; }
+    // A member record's type_def: an object reference narrowed to the IDLType stub without asking
+    // the object, and a stub written as its reference (null: the nil reference).
+    std::shared_ptr<cCBIDLType> readTypeDef();
+    void writeTypeDef(const std::shared_ptr<cCBIDLType>& stub);
 
 private:
     // The ORB's type system (object not set, 91, without an ORB).
