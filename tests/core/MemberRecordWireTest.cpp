@@ -28,25 +28,18 @@
 #include "tests/support/OrbTesting.h"
 #include "tests/support/RawSocket.h"
 #include "tests/support/ServingOrb.h"
+#include "tests/transport/StreamTesting.h"
 
 using namespace zembra;
 using namespace zembra::testing;
 
 namespace {
 
-using Octets = std::vector<uint8_t>;
-
 class MemberRecordWire : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(mZembra::errStackDepth(), 0); }
 
     std::shared_ptr<cOrbStream> stream() { return orbStream(orb, cOrbStream::kGIOP_1_2); }
-    static Octets contents(cOrbStream& s) {
-        s.setPos(0);
-        Octets out(static_cast<size_t>(s.Available()));
-        s.readOctets(out, static_cast<int32_t>(out.size()));
-        return out;
-    }
     std::shared_ptr<cOrbStream> loaded(const Octets& octets) {
         auto s = stream();
         s->writeOctets(octets, static_cast<int32_t>(octets.size()));
