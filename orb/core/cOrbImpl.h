@@ -174,6 +174,8 @@ public:
     std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                        const std::shared_ptr<cOrbValueBase>& oValueBase) override;
     void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
+    std::shared_ptr<cCBIDLType> typeDefOf(const std::shared_ptr<cOrbObject>& obj) override;
+    std::shared_ptr<cOrbObject> objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) override;
 
     // Passes nest while servants wait for replies. Beyond this depth a connection that already has
     // a request being served gets no further one until the stack unwinds: new requests wait on it,

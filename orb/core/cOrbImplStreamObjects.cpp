@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "orb/core/cCBIDLType.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
+#include "orb/core/mCBIDLType.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
@@ -45,5 +47,11 @@ void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstr
     oOut.writeBoolean(true);
     oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
 }
+
+std::shared_ptr<cCBIDLType> cOrbImpl::typeDefOf(const std::shared_ptr<cOrbObject>& obj) {
+    return mCBIDLType::narrowUnchecked(obj);
+}
+
+std::shared_ptr<cOrbObject> cOrbImpl::objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) { return stub; }
 
 }  // namespace zembra

@@ -38,6 +38,7 @@
 
 namespace zembra {
 
+class cCBIDLType;
 class cOrbSocket;
 class cOrbObject;
 class cOrbTypeCode;
@@ -175,6 +176,10 @@ public:
         int64_t freeComponents = 0;
     };
     TypeReadState& typeState() { return typeState_; }
+    // A member record's type_def: an object reference narrowed to the IDLType stub without asking
+    // the object, and a stub written as its reference (null: the nil reference).
+    std::shared_ptr<cCBIDLType> readTypeDef();
+    void writeTypeDef(const std::shared_ptr<cCBIDLType>& stub);
 
     // The value encoding's state in this stream (its nesting counts in typeState's depth); the
     // stream's destroy sets it back.
