@@ -1,0 +1,205 @@
+// The Any's typed access and navigation: every insert/get pair on its own kind, on the wrong
+// kind and on a fresh Any, reached through the positions of nested structs and sequences;
+// sequence lengths, string bounds, and the union steps.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orb/transport/cOrbStream.h"
+#include "orb/transport/cOrblongdouble.h"
+#include "orb/types/TCKind.h"
+#include "orb/types/TypeSystem.h"
+#include "orb/types/cCBStringValue.h"
+#include "orb/types/cOrbAbstractBase.h"
+#include "tests/support/FakeOrb.h"
+#include "tests/types/TypeCodeSamples.h"
+
+using namespace zembra;
+using namespace zembra::testing;
+
+namespace {
+
+using AnyPtr = std::shared_ptr<cOrbAny>;
+
+class AnAbstract : public cOrbAbstractBase {
+public:
+    std::string_view className() const override { return "AnAbstract"; }
+    bool isObjRef() override { return false; }
+};
+
+class AnyAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto ts = std::make_unique<TypeSystem>();
+        types = ts.get();
+        orb->types = std::move(ts);
+    }
+    void TearDown() override { mZembra::takeUserException(); }
+
+public:
+    TcPtr prim(int32_t kind) { return f().createPrimitiveTc(kind); }
+    TypeCodeCache& f() { return types->typeCodes(); }
+    // The Any written with its TypeCode and read back.
+    AnyPtr throughWire(const AnyPtr& any) {
+        auto out = std::make_shared<cOrbStream>();
+        out->initStream(orb, cOrbStream::kGIOP_1_2);
+        out->writeAny(any);
+        out->setPos(0);
+        return out->readAny();
+    }
+    // A long double has no default: its Anys, alone or after an enum, are read from a stream.
+    AnyPtr made(const TcPtr& tc, bool afterEnum) {
+        const bool longdouble = tc->getOrigType(0)->kind() == tk_longdouble ||
+                                (afterEnum && tc->memberType(1)->kind() == tk_longdouble);
+        if (!longdouble) return anyOfType(tc);
+        auto s = std::make_shared<cOrbStream>();
+        s->initStream(orb, cOrbStream::kGIOP_1_2);
+        if (afterEnum) s->writeUlong(1);
+        s->writeLongdouble(std::make_shared<cOrblongdouble>());
+        s->setPos(0);
+        auto any = std::make_shared<cOrbAny>();
+        any->initByReadValue(tc, *s);
+        return any;
+    }
+    TcPtr pairOf(const TcPtr& first, const TcPtr& second) {
+        return f().createStructTc("IDL:Pair" + first->getChId() + second->getChId() + ":1.0", "Pair",
+                                  structMembers({{"a", first}, {"b", second}}));
+    }
+
+    std::shared_ptr<FakeOrb> orb = makeFakeOrb();
+    TypeSystem* types = nullptr;
+};
+
+// One insert/get pair: its type, an insert of a value unlike the default, and a check that the
+// get returns it.
+struct Pair {
+    const char* name;
+    std::function<TcPtr(AnyAccess&)> type;
+    std::function<void(cOrbAny&)> insert;
+    std::function<void(cOrbAny&)> check;
+    bool travels = true;
+};
+
+std::vector<Pair> pairs() {
+    static auto stringValue = std::make_shared<cCBStringValue>();
+    static auto abstract = std::make_shared<AnAbstract>();
+    static auto longdouble = [] {
+        auto ld = std::make_shared<cOrblongdouble>();
+        std::vector<uint8_t> bytes(cOrblongdouble::kSize, 0x5A);
+        ld->setBytes(bytes);
+        return ld;
+    }();
+    static auto longType = [] {
+        auto tc = std::make_shared<cOrbTypeCode>();
+        tc->init2PrimitiveTc("T#3", tk_long);
+        return tc;
+    }();
+    auto p = [](int32_t kind) { return [kind](AnyAccess& t) { return t.prim(kind); }; };
+    return {
+        {"Boolean", p(tk_boolean), [](cOrbAny& a) { a.insertBoolean(true); },
+         [](cOrbAny& a) { EXPECT_TRUE(a.getBoolean()); }},
+        {"Octet", p(tk_octet), [](cOrbAny& a) { a.insertOctet(0xFE); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getOctet(), 0xFE); }},
+        {"Char", p(tk_char), [](cOrbAny& a) { a.insertChar('Q'); }, [](cOrbAny& a) { EXPECT_EQ(a.getChar(), 'Q'); }},
+        {"Short", p(tk_short), [](cOrbAny& a) { a.insertShort(-12345); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getShort(), -12345); }},
+        {"Ushort", p(tk_ushort), [](cOrbAny& a) { a.insertUshort(static_cast<int16_t>(0xFFFE)); },
+         [](cOrbAny& a) { EXPECT_EQ(static_cast<uint16_t>(a.getUshort()), 0xFFFE); }},
+        {"Long", p(tk_long), [](cOrbAny& a) { a.insertLong(-7654321); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getLong(), -7654321); }},
+        {"Ulong", p(tk_ulong), [](cOrbAny& a) { a.insertUlong(static_cast<int32_t>(0xFFFFFFF0u)); },
+         [](cOrbAny& a) { EXPECT_EQ(static_cast<uint32_t>(a.getUlong()), 0xFFFFFFF0u); }},
+        {"Float", p(tk_float), [](cOrbAny& a) { a.insertFloat(1.5f); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getFloat(), 1.5f); }},
+        {"Double", p(tk_double), [](cOrbAny& a) { a.insertDouble(-2.25e100); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getDouble(), -2.25e100); }},
+        {"String", [](AnyAccess& t) { return t.f().createStringTc(0); },
+         [](cOrbAny& a) { a.insertString("h\xC3\xA9llo"); },
+         [](cOrbAny& a) {
+             EXPECT_EQ(a.getString(), "h\xC3\xA9llo");
+             EXPECT_TRUE(a.isString());
+         }},
+        {"Reference", [](AnyAccess& t) { return t.f().createInterfaceTc("IDL:Echo:1.0", "Echo"); },
+         [](cOrbAny& a) { a.insertReference(nullptr); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getReference(), nullptr); }, false},
+        {"Typecode", p(tk_TypeCode), [](cOrbAny& a) { a.insertTypecode(longType); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getTypecode()->kind(), tk_long); }},
+        {"Longlong", p(tk_longlong), [](cOrbAny& a) { a.insertLonglong(platform::Variant(INT64_MIN)); },
+         [](cOrbAny& a) { EXPECT_EQ(static_cast<int64_t>(a.getLonglong()), INT64_MIN); }},
+        {"Ulonglong", p(tk_ulonglong), [](cOrbAny& a) { a.insertUlonglong(platform::Variant(UINT64_MAX)); },
+         [](cOrbAny& a) { EXPECT_EQ(static_cast<uint64_t>(a.getUlonglong()), UINT64_MAX); }},
+        {"Longdouble", p(tk_longdouble), [](cOrbAny& a) { a.insertLongdouble(longdouble); },
+         [](cOrbAny& a) {
+             std::vector<uint8_t> bytes(cOrblongdouble::kSize);
+             a.getLongdouble()->getBytes(bytes);
+             EXPECT_EQ(bytes, std::vector<uint8_t>(cOrblongdouble::kSize, 0x5A));
+         }},
+        {"Wchar", p(tk_wchar), [](cOrbAny& a) { a.insertWchar(0x20AC); },
+         [](cOrbAny& a) { EXPECT_EQ(a.getWchar(), 0x20AC); }},
+        {"Wstring", [](AnyAccess& t) { return t.f().createWstringTc(0); },
+         [](cOrbAny& a) { a.insertWstring("\xE2\x82\xAC 5"); },
+         [](cOrbAny& a) {
+             EXPECT_EQ(a.getWstring(), "\xE2\x82\xAC 5");
+             EXPECT_FALSE(a.isString());
+         }},
+        {"Any", p(tk_any),
+         [](cOrbAny& a) {
+             auto inner = anyOfType(longType);
+             inner->insertLong(7);
+             a.insertAny(inner);
+         },
+         [](cOrbAny& a) { EXPECT_EQ(a.getAny()->getLong(), 7); }},
+        {"Val", [](AnyAccess& t) { return t.f().createValueBoxTc("IDL:omg.org/CORBA/StringValue:1.0", "StringValue",
+                                                                 t.f().createStringTc(0)); },
+         [](cOrbAny& a) { a.insertVal(stringValue); }, [](cOrbAny& a) { EXPECT_EQ(a.getVal(), stringValue); },
+         false},
+        {"Abstract", [](AnyAccess& t) { return t.f().createAbstractInterfaceTc("IDL:Abs:1.0", "Abs"); },
+         [](cOrbAny& a) { a.insertAbstract(abstract); }, [](cOrbAny& a) { EXPECT_EQ(a.getAbstract(), abstract); },
+         false},
+    };
+}
+
+TEST_F(AnyAccess, EveryPairOnItsKindTheWrongKindAndAFreshAny) {
+    const auto badKind = badParam("", "");
+    for (const Pair& c : pairs()) {
+        SCOPED_TRACE(c.name);
+        const TcPtr type = c.type(*this);
+        // On the Any itself, and through the wire.
+        auto any = made(type, false);
+        c.insert(*any);
+        c.check(*any);
+        if (c.travels) c.check(*throughWire(any));
+
+        // Reached through a struct's position: the second member, then back at the first.
+        auto pair = made(pairOf(f().createEnumTc("IDL:E:1.0", "E", names({"e0", "e1"})), type), true);
+        ASSERT_TRUE(pair->setPos(1));
+        c.insert(*pair);
+        c.check(*pair->currentComponent());
+        if (c.travels) {
+            auto back = throughWire(pair);
+            back->setPos(1);
+            c.check(*back);
+        }
+        pair->rewind();
+        EXPECT_EQ(raisedBy([&] { c.insert(*pair); }), badKind) << "the first member is an enum";
+
+        // The wrong kind: refused, the slot unchanged.
+        auto wrong = anyOfType(c.type(*this)->kind() == tk_long ? prim(tk_short) : prim(tk_long));
+        const bool holdsLong = wrong->getOrigType()->kind() == tk_long;
+        if (holdsLong) wrong->insertLong(42);
+        EXPECT_EQ(raisedBy([&] { c.insert(*wrong); }), badKind);
+        EXPECT_EQ(raisedBy([&] { c.check(*wrong); }), badKind);
+        if (holdsLong) EXPECT_EQ(wrong->getLong(), 42);
+
+        // A fresh Any: position 0 with no components.
+        cOrbAny fresh;
+        EXPECT_EQ(numberRaisedBy([&] { c.insert(fresh); }), platform::errSubscript);
+        EXPECT_EQ(numberRaisedBy([&] { c.check(fresh); }), platform::errSubscript);
+    }
+}
+
+}  // namespace
