@@ -193,12 +193,144 @@ TEST_F(AnyAccess, EveryPairOnItsKindTheWrongKindAndAFreshAny) {
         if (holdsLong) wrong->insertLong(42);
         EXPECT_EQ(raisedBy([&] { c.insert(*wrong); }), badKind);
         EXPECT_EQ(raisedBy([&] { c.check(*wrong); }), badKind);
-        if (holdsLong) EXPECT_EQ(wrong->getLong(), 42);
+        if (holdsLong) {
+            EXPECT_EQ(wrong->getLong(), 42);
+        }
 
         // A fresh Any: position 0 with no components.
         cOrbAny fresh;
         EXPECT_EQ(numberRaisedBy([&] { c.insert(fresh); }), platform::errSubscript);
         EXPECT_EQ(numberRaisedBy([&] { c.check(fresh); }), platform::errSubscript);
+    }
+}
+
+// The position rules through a struct read from a stream, and a nested struct two levels down.
+TEST_F(AnyAccess, PositionsThroughNestedStructs) {
+    auto inner = f().createStructTc("IDL:In:1.0", "In", structMembers({{"s", prim(tk_short)}, {"l", prim(tk_long)}}));
+    auto outer = f().createStructTc("IDL:Out:1.0", "Out", structMembers({{"a", prim(tk_long)}, {"in", inner}}));
+    auto any = anyOfType(outer);
+    EXPECT_EQ(any->componentCount(), 2);
+    any->insertLong(11);
+    ASSERT_TRUE(any->nextPos());
+    any->currentComponent()->rewind();
+    any->insertShort(22);
+    any->currentComponent()->nextPos();
+    any->insertLong(33);
+    auto back = throughWire(any);
+    EXPECT_EQ(back->getLong(), 11) << "a struct read starts at its first member";
+    EXPECT_TRUE(back->nextPos());
+    EXPECT_EQ(back->getShort(), 22) << "the inner struct starts at its first member too";
+    EXPECT_EQ(back->currentComponent()->getOrigType()->id(), "IDL:In:1.0");
+    EXPECT_TRUE(back->currentComponent()->setPos(1));
+    EXPECT_EQ(back->getLong(), 33);
+    EXPECT_FALSE(back->nextPos()) << "past the last member";
+    EXPECT_EQ(raisedBy([&] { back->getLong(); }), badParam("", "")) << "asks the struct itself";
+    EXPECT_EQ(numberRaisedBy([&] { back->currentComponent(); }), platform::errSubscript);
+    EXPECT_TRUE(back->nextPos()) << "from -1 to the first member";
+    EXPECT_FALSE(back->setPos(2));
+    EXPECT_FALSE(back->setPos(-1));
+    back->rewind();
+    EXPECT_EQ(back->getLong(), 11);
+}
+
+TEST_F(AnyAccess, SequenceLengths) {
+    auto any = anyOfType(f().createSequenceTc(0, prim(tk_long)));
+    EXPECT_EQ(any->seqGetLength(), 0);
+    any->seqSetLength(3);
+    EXPECT_EQ(any->seqGetLength(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(any->setPos(i));
+        EXPECT_EQ(any->getLong(), 0);
+        any->insertLong(100 + i);
+    }
+    any->setPos(2);
+    any->seqSetLength(2);
+    EXPECT_EQ(numberRaisedBy([&] { any->currentComponent(); }), platform::errSubscript)
+        << "the position is past the new count: -1";
+    any->seqSetLength(5);
+    EXPECT_EQ(any->seqGetLength(), 5);
+    any->setPos(1);
+    EXPECT_EQ(any->getLong(), 101) << "growing keeps the elements";
+    any->setPos(4);
+    EXPECT_EQ(any->getLong(), 0);
+    any->seqSetLength(-3);
+    EXPECT_EQ(any->seqGetLength(), 0);
+    EXPECT_FALSE(any->nextPos());
+    any->seqSetLength(1);
+    EXPECT_EQ(any->getLong(), 0) << "from -1 the position moves to the first new element";
+
+    auto bounded = anyOfType(f().createSequenceTc(5, prim(tk_long)));
+    EXPECT_EQ(raisedBy([&] { bounded->seqSetLength(6); }), badParam("", "seqSetLength"));
+    EXPECT_EQ(bounded->seqGetLength(), 0);
+    bounded->seqSetLength(5);
+    EXPECT_EQ(bounded->seqGetLength(), 5);
+
+    // A default that fails leaves no half-grown sequence.
+    auto ld = f().createSequenceTc(0, prim(tk_longdouble));
+    auto lds = anyOfType(ld);
+    EXPECT_EQ(raisedBy([&] { lds->seqSetLength(2); }).value_or(platform::ErrorRecord{}).Source,
+              "seqSetLength:initByDefaultValue");
+    EXPECT_EQ(lds->seqGetLength(), 0);
+    EXPECT_EQ(lds->componentCount(), 0);
+
+    EXPECT_EQ(raisedBy([&] { anyOfType(prim(tk_long))->seqGetLength(); }), badParam("", "seqGetLength"));
+    EXPECT_EQ(raisedBy([&] { anyOfType(prim(tk_long))->seqSetLength(1); }), badParam("", "seqSetLength"));
+}
+
+TEST_F(AnyAccess, StringBoundsAndIsString) {
+    struct Case {
+        bool wide;
+        int32_t bound;
+        std::string text;
+        bool accepted;
+    };
+    const std::string ten = "0123456789";
+    const Case cases[] = {
+        {false, 10, ten, true},         {false, 10, ten + "x", false}, {false, 0, std::string(5000, 'z'), true},
+        {true, 10, ten, true},          {true, 10, ten + "x", false},  {true, 0, std::string(5000, 'z'), true},
+        {false, 2, "\xC3\xA9\xC3\xA9", true},  // two characters, four octets
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bound) + (c.wide ? " wide" : "") + " " + std::to_string(c.text.size()));
+        auto any = anyOfType(c.wide ? f().createWstringTc(c.bound) : f().createStringTc(c.bound));
+        auto insert = [&] { c.wide ? any->insertWstring(c.text) : any->insertString(c.text); };
+        if (c.accepted) {
+            EXPECT_EQ(raisedBy(insert), std::nullopt);
+            EXPECT_EQ(c.wide ? any->getWstring() : any->getString(), c.text);
+        } else {
+            EXPECT_EQ(raisedBy(insert), badParam("", ""));
+            EXPECT_EQ(c.wide ? any->getWstring() : any->getString(), "") << "a refused insert leaves the slot";
+        }
+        EXPECT_EQ(any->isString(), !c.wide);
+    }
+    EXPECT_FALSE(anyOfType(prim(tk_long))->isString()) << "no BAD_PARAM";
+    EXPECT_FALSE(anyOfType(pairOf(prim(tk_long), f().createStringTc(0)))->isString()) << "at the long";
+}
+
+// An Any inside itself is refused by the nesting limit when written, not followed forever.
+TEST_F(AnyAccess, AnAnyInsideItselfStopsTheWriter) {
+    auto any = anyOfType(prim(tk_any));
+    any->insertAny(any);
+    auto out = std::make_shared<cOrbStream>();
+    out->initStream(orb, cOrbStream::kGIOP_1_2);
+    const auto raised = raisedBy([&] { out->writeAny(any); });
+    EXPECT_EQ(raised.value_or(platform::ErrorRecord{}).Number, kImpLimit | mZembra::kLibraryBits);
+    any->insertAny(nullptr);  // breaks the cycle
+}
+
+TEST_F(AnyAccess, UnionStepsNeedAUnion) {
+    auto any = anyOfType(prim(tk_long));
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"unionGetDiscriminator", [&] { any->unionGetDiscriminator(); }},
+        {"unionSetDiscriminator", [&] { any->unionSetDiscriminator(anyOfType(prim(tk_long))); }},
+        {"unionSetToDefaultMember", [&] { any->unionSetToDefaultMember(); }},
+        {"unionSetToNoActiveMember", [&] { any->unionSetToNoActiveMember(); }},
+        {"unionHasNoActiveMember", [&] { any->unionHasNoActiveMember(); }},
+        {"unionMember", [&] { any->unionMember(); }},
+    };
+    for (const auto& [label, step] : steps) {
+        EXPECT_EQ(raisedBy(step), badParam("", label));
+        EXPECT_EQ(any->componentCount(), 0) << label;
     }
 }
 
