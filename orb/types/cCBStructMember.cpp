@@ -1,10 +1,12 @@
-// The members of cCBStructMember that are not inline. Its CDR and Any forms and its type
-// definition come with the tasks that build the TypeCode stream form, the Any and the IDLType
-// stub; until then they raise NO_IMPLEMENT minor 0.
+// The members of cCBStructMember that are not inline. Its CDR form and its type definition
+// come with the tasks that build the TypeCode stream form and the IDLType stub; until then they
+// raise NO_IMPLEMENT minor 0.
 
 #include "orb/types/cCBStructMember.h"
 
+#include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/types/AnyFieldCursor.h"
 
 namespace zembra {
 namespace {
@@ -15,7 +17,23 @@ std::shared_ptr<cCBIDLType> cCBStructMember::type_def() const { notYet(); }
 void cCBStructMember::type_def(const std::shared_ptr<cCBIDLType>&) { notYet(); }
 void cCBStructMember::initByRead(cOrbStream&) { notYet(); }
 void cCBStructMember::writeMe(cOrbStream&) { notYet(); }
-void cCBStructMember::initByAny(const std::shared_ptr<cOrbAny>&) { notYet(); }
-void cCBStructMember::insertIntoAny(const std::shared_ptr<cOrbAny>&) { notYet(); }
+
+void cCBStructMember::initByAny(const std::shared_ptr<cOrbAny>& oAny) {
+    labeled("initByAny", [&] {
+        AnyFieldCursor at(oAny);
+        name_ = at.take([](cOrbAny& a) { return a.getString(); });
+        p_type_ = at.take([](cOrbAny& a) { return a.getTypecode(); });
+        type_def_ = at.takeTypeDef();
+    });
+}
+
+void cCBStructMember::insertIntoAny(const std::shared_ptr<cOrbAny>& oAny) {
+    labeled("insertIntoAny", [&] {
+        AnyFieldCursor at(oAny);
+        at.put([&](cOrbAny& a) { a.insertString(name_); });
+        at.put([&](cOrbAny& a) { a.insertTypecode(p_type_); });
+        at.putTypeDef(type_def_);
+    });
+}
 
 }  // namespace zembra

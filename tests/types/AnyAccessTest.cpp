@@ -334,4 +334,82 @@ TEST_F(AnyAccess, UnionStepsNeedAUnion) {
     }
 }
 
+// The member records stored into the struct Any of their IDL type and taken back; the Any
+// stands on the record's first field, as the member sequences hand it.
+TEST_F(AnyAccess, MemberRecordsThroughAnAny) {
+    auto str = f().createStringTc(0);
+    auto tc = prim(tk_TypeCode);
+    auto idlType = f().createInterfaceTc("IDL:omg.org/CORBA/IDLType:1.0", "IDLType");
+    auto structMember = f().createStructTc("IDL:omg.org/CORBA/StructMember:1.0", "StructMember",
+                                           structMembers({{"name", str}, {"type", tc}, {"type_def", idlType}}));
+    auto unionMember = f().createStructTc(
+        "IDL:omg.org/CORBA/UnionMember:1.0", "UnionMember",
+        structMembers({{"name", str}, {"label", prim(tk_any)}, {"type", tc}, {"type_def", idlType}}));
+    auto valueMember = f().createStructTc("IDL:omg.org/CORBA/ValueMember:1.0", "ValueMember",
+                                          structMembers({{"name", str},
+                                                         {"id", str},
+                                                         {"defined_in", str},
+                                                         {"version", str},
+                                                         {"type", tc},
+                                                         {"type_def", idlType},
+                                                         {"access", prim(tk_short)}}));
+    {
+        cCBStructMember m;
+        m.name("x");
+        m.p_type(prim(tk_long));
+        auto any = anyOfType(structMember);
+        m.insertIntoAny(any);
+        EXPECT_EQ(any->componentCount(), 3);
+        EXPECT_EQ(numberRaisedBy([&] { any->currentComponent(); }), platform::errSubscript) << "past the last";
+        any->rewind();
+        EXPECT_EQ(any->getString(), "x");
+        cCBStructMember r;
+        r.initByAny(any);
+        EXPECT_EQ(r.name(), "x");
+        EXPECT_EQ(r.p_type()->kind(), tk_long);
+        EXPECT_EQ(numberRaisedBy([&] { any->currentComponent(); }), platform::errSubscript) << "past the last";
+    }
+    {
+        cCBUnionMember m;
+        m.name("u");
+        auto label = anyOfType(prim(tk_long));
+        label->insertLong(-4);
+        m.label(label);
+        m.p_type(str);
+        auto any = anyOfType(unionMember);
+        m.insertIntoAny(any);
+        cCBUnionMember r;
+        any->rewind();
+        r.initByAny(any);
+        EXPECT_EQ(r.name(), "u");
+        EXPECT_EQ(r.label()->getLong(), -4);
+        EXPECT_EQ(r.p_type()->kind(), tk_string);
+    }
+    {
+        cCBValueMember m;
+        m.name("v");
+        m.id("IDL:V:1.0");
+        m.defined_in("IDL:M:1.0");
+        m.version("1.0");
+        m.p_type(prim(tk_double));
+        m.access(1);
+        auto any = anyOfType(valueMember);
+        m.insertIntoAny(any);
+        cCBValueMember r;
+        any->rewind();
+        r.initByAny(any);
+        EXPECT_EQ(r.name(), "v");
+        EXPECT_EQ(r.id(), "IDL:V:1.0");
+        EXPECT_EQ(r.defined_in(), "IDL:M:1.0");
+        EXPECT_EQ(r.version(), "1.0");
+        EXPECT_EQ(r.p_type()->kind(), tk_double);
+        EXPECT_EQ(r.access(), 1);
+    }
+    // A struct of other fields: the getter's failure passes up through the record's label.
+    cCBStructMember r;
+    EXPECT_EQ(raisedBy([&] { r.initByAny(anyOfType(pairOf(prim(tk_long), str))); }), badParam("", "initByAny"));
+    EXPECT_EQ(raisedBy([&] { r.insertIntoAny(anyOfType(pairOf(prim(tk_long), str))); }),
+              badParam("", "insertIntoAny"));
+}
+
 }  // namespace
