@@ -16,6 +16,7 @@
 #include "orb/types/cCBStringValue.h"
 #include "orb/types/cOrbAbstractBase.h"
 #include "tests/support/FakeOrb.h"
+#include "tests/types/FakeOrbTypes.h"
 #include "tests/types/TypeCodeSamples.h"
 
 using namespace zembra;
@@ -31,22 +32,11 @@ public:
     bool isObjRef() override { return false; }
 };
 
-class AnyAccess : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto ts = std::make_unique<TypeSystem>();
-        types = ts.get();
-        orb->types = std::move(ts);
-    }
-    void TearDown() override { mZembra::takeUserException(); }
-
+class AnyAccess : public FakeOrbTypes {
 public:
-    TcPtr prim(int32_t kind) { return f().createPrimitiveTc(kind); }
-    TypeCodeCache& f() { return types->typeCodes(); }
     // The Any written with its TypeCode and read back.
     AnyPtr throughWire(const AnyPtr& any) {
-        auto out = std::make_shared<cOrbStream>();
-        out->initStream(orb, cOrbStream::kGIOP_1_2);
+        auto out = stream();
         out->writeAny(any);
         out->setPos(0);
         return out->readAny();
@@ -56,8 +46,7 @@ public:
         const bool longdouble = tc->getOrigType(0)->kind() == tk_longdouble ||
                                 (afterEnum && tc->memberType(1)->kind() == tk_longdouble);
         if (!longdouble) return anyOfType(tc);
-        auto s = std::make_shared<cOrbStream>();
-        s->initStream(orb, cOrbStream::kGIOP_1_2);
+        auto s = stream();
         if (afterEnum) s->writeUlong(1);
         s->writeLongdouble(std::make_shared<cOrblongdouble>());
         s->setPos(0);
@@ -69,9 +58,6 @@ public:
         return f().createStructTc("IDL:Pair" + first->getChId() + second->getChId() + ":1.0", "Pair",
                                   structMembers({{"a", first}, {"b", second}}));
     }
-
-    std::shared_ptr<FakeOrb> orb = makeFakeOrb();
-    TypeSystem* types = nullptr;
 };
 
 // One insert/get pair: its type, an insert of a value unlike the default, and a check that the
@@ -311,8 +297,7 @@ TEST_F(AnyAccess, StringBoundsAndIsString) {
 TEST_F(AnyAccess, AnAnyInsideItselfStopsTheWriter) {
     auto any = anyOfType(prim(tk_any));
     any->insertAny(any);
-    auto out = std::make_shared<cOrbStream>();
-    out->initStream(orb, cOrbStream::kGIOP_1_2);
+    auto out = stream();
     const auto raised = raisedBy([&] { out->writeAny(any); });
     EXPECT_EQ(raised.value_or(platform::ErrorRecord{}).Number, kImpLimit | mZembra::kLibraryBits);
     any->insertAny(nullptr);  // breaks the cycle
