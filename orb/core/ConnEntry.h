@@ -4,14 +4,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zembra {
 
 class cOrbSocket;
 class cOrbRequest;
 class cOrbStream;
+
+// A message the socket has not taken whole yet: its stream, and its octets in the stream.
+struct QueuedMessage {
+    std::shared_ptr<cOrbStream> stream;
+    std::span<const uint8_t> octets;
+};
 
 // Slots keep their addresses while the table grows, because a nested event-loop pass may grow it
 // while an outer one holds an entry. The fields are ordered by size, so that the entry holds no
@@ -27,16 +35,40 @@ struct ConnEntry {
     std::shared_ptr<cOrbRequest> oReqList;  // pending requests, chained through NextRequest
     // The message that has arrived in part, which later passes complete; null when none has.
     std::shared_ptr<cOrbStream> oPending;
+    // Whole incoming requests a deep nested pass left for a shallower one, oldest first, chained
+    // through NextRequest; they are served in order before any later request of the connection.
+    std::shared_ptr<cOrbRequest> oDeferred;
+    std::shared_ptr<cOrbRequest> oDeferredLast;
+    // What the socket has not taken yet, in order, from lSendHead on; lSentOfFirst octets of the
+    // first are out. Sent as the socket takes them, from the event loop's passes.
+    std::vector<QueuedMessage> aSendQueue;
+    int64_t lQueuedOctets = 0;   // held by the queue, for the backpressure
     int32_t lHPCnt = kSlotFree;  // kSlotFree, kSlotOutgoing or kSlotAccepted
     int32_t lRefCnt = 0;         // claims held by object references
     uint32_t lLastTick = 0;      // tick count of the last use
     uint32_t incarnation = 0;    // moves each time the slot gets a new socket
     int32_t lExecuting = 0;      // incoming requests of this socket being served now
+    int32_t lDeferredCnt = 0;    // requests in oDeferred
+    int32_t lSendHead = 0;
+    int32_t lSentOfFirst = 0;
+    uint32_t lSendTick = 0;      // tick count of the queue's last progress
+    // The event loop's registration of the socket with its wait set, and what the last wait
+    // found ready (for the pass of that generation, and the incarnation it saw).
+    int32_t lWatchFd = -1;
+    uint32_t lWatchBits = 0;
+    uint32_t lWatchIncarnation = 0;
+    uint32_t lReadyPass = 0;
+    uint32_t lReadyIncarnation = 0;
+    uint32_t lReadyBits = 0;
+    uint32_t lVisitPass = 0;     // generation of the last pass that listed the slot for a visit
+    bool bNoted = false;         // in the ORB's list for the next pass
+    uint32_t lIdleIncarnation = 0;  // the incarnation the ORB's idle deadlines hold this slot for
     // Of the last message received; before any, of the first one sent; 0 when none since open.
     int16_t iGIOPVersion = 0;
     bool bSameProcess = false;   // internal: the address is this ORB's own listen point
 
     bool isFree() const { return lHPCnt == kSlotFree; }
+    bool hasQueue() const { return lSendHead < static_cast<int32_t>(aSendQueue.size()); }
     bool isOutgoing() const { return lHPCnt == kSlotOutgoing; }
 
     // A free slot claimed for the address text, not yet open: its first claim.

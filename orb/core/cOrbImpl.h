@@ -12,8 +12,10 @@
 // factory), cOrbImplPending.cpp (members still to be built).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "orb/platform/AutomationObject.h"
 #include "orb/platform/Collection.h"
 #include "orb/platform/Variant.h"
+#include "orb/platform/WaitSet.h"
 #include "orb/transport/StreamOrb.h"
 #include "orb/types/TypeSystem.h"
 
@@ -138,6 +141,13 @@ public:
     int32_t RelativeConnReuseTimeout() const { return lRelativeConnReuseTimeout_; }
     void RelativeConnReuseTimeout(int32_t value) { lRelativeConnReuseTimeout_ = value; }
     bool VisiWorkaround() const override { return bVisiWorkaround_; }
+    // The size of the connection table: 1000 unless set, and never more than the process's
+    // descriptor limit leaves room for (beside the descriptors kept for the listen points, the
+    // log and the program's own).
+    static constexpr int32_t kDefaultMaxConnections = 1000;
+    static constexpr int32_t kReservedDescriptors = 64;
+    int32_t MaxConnections() const;
+    void MaxConnections(int32_t value);
     StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
                                                            const std::shared_ptr<cOrbValueFactory>& ValueFactory);
@@ -161,7 +171,25 @@ public:
                                                        const std::shared_ptr<cOrbValueBase>& oValueBase) override;
     void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
 
+    // Passes nest while servants wait for replies. Beyond this depth a connection that already has
+    // a request being served gets no further one until the stack unwinds: new requests wait on it,
+    // and are then served in order. A connection with nothing being served is still served, so
+    // that a call back from the peer being waited for is answered.
+    static constexpr int32_t kMaxServingDepth = 32;
+    // A connection holding this many waiting requests is not read until they drain.
+    static constexpr int32_t kMaxDeferredRequests = 64;
+    // What one pass reads and sends at most per connection, so that a large message goes over
+    // several passes and the other connections are served between them.
+    static constexpr int32_t kSliceOctets = 256 * 1024;
+    // A connection whose unsent messages hold this much is not read until they drain; each
+    // message counts its octets and kQueuedMessageRoom for its stream.
+    static constexpr int64_t kMaxQueuedOctets = 1024 * 1024;
+    static constexpr int64_t kQueuedMessageRoom = 1024;
+
     // --- Read-only views for diagnostics and tests ---
+
+    // performWork calls now running, one inside the other.
+    int32_t workDepth() const { return lWorkDepth_; }
 
     OrbState state() const { return iState_; }
     int32_t connCount() const { return lConnCnt_; }
@@ -189,6 +217,16 @@ private:
     ConnEntry& conn(int32_t ConnId);
     // Sends a message without body (CloseConnection, MessageError) under the rules for each.
     void connSendEmptyMessage(int32_t ConnId, uint8_t msgType);
+    // Sends a message of the server side on the connection's socket and takes the stream: what
+    // the socket does not take at once (or all of it, behind earlier messages) is queued, and the
+    // stream destroyed once sent. An outgoing connection's socket is waited for, as its requests are.
+    void connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStream> msg);
+    // Sends at most a slice of the connection's queue, as far as the socket takes it.
+    void connFlush(int32_t ConnId, uint32_t now);
+    // Whether the queue has made no progress for the socket's send deadline.
+    bool connSendOverdue(const ConnEntry& e, uint32_t now) const;
+    // Destroys the queued messages.
+    static void dropQueue(ConnEntry& e);
     // Tests reach the table's private procedures and set up entries the event loop would make.
     friend struct CoreTestAccess;
 
@@ -207,6 +245,13 @@ private:
     std::shared_ptr<cOrbRequest> ConnReqFind(int32_t ConnId, int32_t ReqId, bool bUnlink);
     // Serves a whole incoming request and sends its reply on the socket the request came from.
     void connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
+    // Serves a whole incoming request now, or leaves it waiting on its connection when passes
+    // nest too deep or older requests of the connection wait.
+    void connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req);
+    // Serves the oldest waiting request of the connection; false when none waits.
+    bool connServeDeferred(int32_t ConnId);
+    // Whether a pass at this depth serves the connection's waiting requests.
+    bool servesDeferred(const ConnEntry& e) const { return e.oDeferred && lWorkDepth_ <= kMaxServingDepth; }
     // Takes req out of the connection's pending list, wherever it stands.
     void connUnlink(int32_t ConnId, const cOrbRequest& req);
 
@@ -215,8 +260,49 @@ private:
     // The phases of one pass; false when a nested pass ended it.
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
-    // Accepts one connection from a readable listen socket.
-    void connAccept(OAEntry& oa, uint32_t now);
+    // Sends a slice of the slot's queue when its socket takes octets, and closes the connection
+    // once the queue is overdue; false when the connection is gone.
+    bool passSendQueue(PassSockets& ps, int32_t slot, uint32_t now);
+    // The slot's part of a pass's set-up: a closed socket's entry closed, the registration
+    // brought up to date, whether the wait may wait.
+    void prepareSlot(PassSockets& ps, int32_t slot, bool& anySocket);
+    // Adds the slot to those the pass visits, once.
+    void visitSlot(PassSockets& ps, int32_t slot);
+    // What the slot's socket is to be watched for: input unless its queues are over their limits,
+    // room to send while messages wait.
+    static uint32_t wantedInterest(const ConnEntry& e);
+    // Notes the slot for the next pass, which visits it whether or not its socket is ready.
+    void noteSlot(int32_t slot);
+    void noteIfPending(int32_t slot);
+    // --- Idle deadlines ---
+    // When each slot is to be tested next, earliest first: idle tests look at those that are due,
+    // not at every slot. A slot's deadline is its last use plus the limit of its kind; a test that
+    // finds it still open (in use meanwhile, or serving) sets the next one.
+    struct IdleDue {
+        int64_t due;
+        int32_t slot;
+        uint32_t incarnation;
+        bool operator>(const IdleDue& o) const { return due > o.due; }
+    };
+    // The tick count on a clock that does not wrap, for the deadlines.
+    int64_t tick64(uint32_t tick) const { return lTick64_ - static_cast<int32_t>(lTick32_ - tick); }
+    void advanceTick(uint32_t now);
+    void queueIdleTest(int32_t slot, const ConnEntry& e, int64_t notBefore);
+    // Tests the slots that are due; false when a nested pass ended the pass.
+    bool passIdleDue(uint32_t generation, uint32_t now);
+    // Whether the limits have changed since the deadlines were set: then they are set anew.
+    bool idleLimitsChanged() const;
+    // Keeps the slot's socket registered with the wait set for interest (none: not at all).
+    void watchSlot(ConnEntry& e, int32_t slot, uint32_t interest);
+    void unwatchSlot(ConnEntry& e);
+    platform::WaitSet& waitSet();
+    // Accepts one connection from a readable listen socket; false when it took none (the table
+    // is full, or the accept failed).
+    bool connAccept(OAEntry& oa, uint32_t now);
+    // The connection a full table closes to make room: the one idle longest whose slot its close
+    // frees, with no request pending, waiting or being served and no message arriving; -1 when
+    // there is none.
+    int32_t connIdlest(uint32_t now);
     void completeShutdown();
 
     // --- Object URLs ---
@@ -260,7 +346,15 @@ private:
     std::vector<OAEntry> aOA_;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbSkeleton>>> colSkeletons_;
     int32_t lConnCnt_ = 0;
+    int32_t lMaxConns_ = kDefaultMaxConnections;
     std::vector<std::unique_ptr<ConnEntry>> aConn_;
+    std::unique_ptr<platform::WaitSet> waitSet_;
+    std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
+    std::vector<int32_t> aNoted_;          // slots the next pass visits, ready or not
+    std::priority_queue<IdleDue, std::vector<IdleDue>, std::greater<IdleDue>> idleDue_;
+    int64_t lTick64_ = 0;
+    uint32_t lTick32_ = 0;
+    int32_t aIdleLimits_[3] = {-1, -1, -1};  // idle, reuse and round-trip limits the deadlines used
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
     std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;

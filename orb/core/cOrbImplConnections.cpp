@@ -2,6 +2,7 @@
 // the idle and round-trip limits, closing with results for pending requests, and the
 // CloseConnection and MessageError messages.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/TcpHandle.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbSocket.h"
@@ -21,7 +23,6 @@
 namespace zembra {
 namespace {
 
-constexpr int32_t kMaxConnSlots = 1000;
 constexpr int32_t kConnSlotGrowth = 3;
 constexpr int32_t kEmptyMessageSize = 1024;
 constexpr const char* kDefaultIiopPort = "683";
@@ -37,11 +38,17 @@ const ConnEntry& cOrbImpl::connEntry(int32_t ConnId) const {
 
 ConnEntry& cOrbImpl::conn(int32_t ConnId) { return const_cast<ConnEntry&>(std::as_const(*this).connEntry(ConnId)); }
 
+int32_t cOrbImpl::MaxConnections() const {
+    return std::max(1, std::min(lMaxConns_, platform::openDescriptorLimit() - kReservedDescriptors));
+}
+
+void cOrbImpl::MaxConnections(int32_t value) { lMaxConns_ = std::max(1, value); }
+
 void cOrbImpl::ConnIncCnt() {
     labeled("ConnIncCnt", [&] {
-        if (lConnCnt_ >= kMaxConnSlots)
-            mZembra::raiseSys(SysEx::IMP_LIMIT, 99, CompletedNO,
-                              "More than " + std::to_string(kMaxConnSlots) + " connections");
+        const int32_t limit = MaxConnections();
+        if (lConnCnt_ >= limit)
+            mZembra::raiseSys(SysEx::IMP_LIMIT, 99, CompletedNO, "More than " + std::to_string(limit) + " connections");
         if (static_cast<size_t>(lConnCnt_) >= aConn_.size()) {
             // Entries are held by pointer, so a pass that holds one keeps it while the table grows.
             for (int32_t i = 0; i < kConnSlotGrowth; ++i) aConn_.push_back(std::make_unique<ConnEntry>());
@@ -136,6 +143,8 @@ std::shared_ptr<cOrbSocket> cOrbImpl::ConnGet(bool& SameProcess, int32_t ConnId,
                 AutoOpen = true;
             }
             e.lLastTick = now;
+            // Watched from the next pass on, and looked at there should a send close it.
+            if (e.oSocket) noteSlot(ConnId);
             return e.oSocket;
         },
         [&] { SameProcess = false; });
@@ -164,8 +173,8 @@ bool cOrbImpl::ConnIsOpen(int32_t ConnId, uint32_t now) {
             ConnClose(ConnId, ResultType::kConnLost);
             return false;
         }
-        // A request being served keeps its connection until the reply is out.
-        if (e.lExecuting > 0) return true;
+        // A request being served, or waiting to be, keeps its connection until the reply is out.
+        if (e.lExecuting > 0 || e.oDeferred || e.hasQueue()) return true;
         const int64_t idle = mZembra::tickCountDiff(now, e.lLastTick);
         int64_t limit = 0;
         if (e.oReqList) {
@@ -205,6 +214,20 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
         }
     });
     step([&] {
+        // Requests left waiting by nested passes will get no reply; unlinked in turn, as above.
+        std::shared_ptr<cOrbRequest> r = std::move(e.oDeferred);
+        e.oDeferredLast.reset();
+        e.lDeferredCnt = 0;
+        while (r) {
+            auto next = r->NextRequest();
+            r->NextRequest(nullptr);
+            r->delete_();
+            r = std::move(next);
+        }
+    });
+    // So do the messages it has not taken.
+    step([&] { dropQueue(e); });
+    step([&] {
         // A message that arrived in part belonged to that socket.
         const std::shared_ptr<cOrbStream> partial = std::move(e.oPending);
         if (partial) partial->destroy();
@@ -218,6 +241,7 @@ void cOrbImpl::ConnClose(int32_t ConnId, int16_t ReqCancelType) {
         step([&] {
             if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Close ORB socket connection");
         });
+        unwatchSlot(e);
         step([&] {
             cOrbSocket& s = *e.oSocket;
             if (!s.isOpen()) return;
@@ -254,16 +278,15 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         // Before GIOP 1.2 only the server side may send CloseConnection; the workaround's peers
         // take it badly from either side.
         if (closing && (bVisiWorkaround_ || (!socket->isIncoming() && version < cOrbStream::kGIOP_1_2))) return;
-        cOrbStream s;
-        s.initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
-        s.writeGIOPHead();
+        auto s = std::make_shared<cOrbStream>();
+        s->initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
+        s->writeGIOPHead();
         // The peer is told even when the log cannot say so.
         logAndGoOnQuietly(sLogFile_, closing ? "ConnSendCloseConnection" : "ConnSendMessageError", [&] {
             if (!closing) logMsg("E " + connTag(ConnId) + " Send MessageError");
             else if (iLogLevel_ >= kLogInfo) logMsg("I " + connTag(ConnId) + " Send CloseConnection");
         });
-        s.sendGIOPToSocket(msgType, socket);
-        s.destroy();
+        connSend(ConnId, msgType, std::move(s));
     });
 }
 

@@ -92,7 +92,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                 in = std::make_shared<cOrbStream>();
                 in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
             }
-            const int16_t msgType = in->recvGIOPArrived(entry.oSocket);
+            const int16_t msgType = in->recvGIOPArrived(entry.oSocket, kSliceOctets);
             if (msgType == kMessageNotWhole) {
                 entry.oPending = std::move(in);
                 return;
@@ -105,6 +105,8 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
             receiving = false;
             conn(ConnId).iGIOPVersion = in->getGIOPVersion();
             if (!dispatchMessage(ConnId, msgType, in)) in->destroy();
+            // Octets read ahead, or a registration the message changed, are the next pass's.
+            noteIfPending(ConnId);
         },
         [&] {
             if (receiving && platform::currentError().Number == kMarshalNo) {
@@ -160,7 +162,7 @@ bool cOrbImpl::onRequest(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) 
         return true;
     }
     if (iLogLevel_ >= kLogDebug) logMsg("D " + connTag(ConnId) + " Request '" + req->Operation() + "' received");
-    connServe(ConnId, req);
+    connServeOrDefer(ConnId, req);
     return true;
 }
 
@@ -187,8 +189,7 @@ void cOrbImpl::onCancelRequest(int32_t ConnId, cOrbStream& in) {
 void cOrbImpl::onLocateRequest(int32_t ConnId, cOrbStream& in) {
     auto out = std::make_shared<cOrbStream>();
     replyLocateRequest(in, *out);
-    out->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::LocateReply), conn(ConnId).oSocket);
-    out->destroy();
+    connSend(ConnId, static_cast<uint8_t>(GiopMsg::LocateReply), std::move(out));
 }
 
 bool cOrbImpl::onLocateReply(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
@@ -221,7 +222,7 @@ void cOrbImpl::onFragment(int32_t ConnId, const std::shared_ptr<cOrbStream>& in)
     const std::string what = req->isIncoming() ? "Request" : "Reply";
     if (iLogLevel_ >= kLogDebug)
         logMsg("D " + connTag(ConnId) + " Fragmented " + what + " '" + req->Operation() + "' received");
-    if (req->isIncoming()) connServe(ConnId, req);
+    if (req->isIncoming()) connServeOrDefer(ConnId, req);
 }
 
 void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
@@ -253,7 +254,33 @@ void cOrbImpl::connServe(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req
             logMsg("W " + connTag(ConnId) + " Reply to '" + req->Operation() + "' dropped: its connection was closed");
         return;
     }
-    reply->sendGIOPToSocket(static_cast<uint8_t>(GiopMsg::Reply), socket);
+    connSend(ConnId, static_cast<uint8_t>(GiopMsg::Reply), std::exchange(reply, nullptr));
+}
+
+void cOrbImpl::connServeOrDefer(int32_t ConnId, const std::shared_ptr<cOrbRequest>& req) {
+    ConnEntry& e = conn(ConnId);
+    if (!e.oDeferred && (lWorkDepth_ <= kMaxServingDepth || e.lExecuting == 0)) {
+        connServe(ConnId, req);
+        return;
+    }
+    req->NextRequest(nullptr);
+    if (e.oDeferredLast) e.oDeferredLast->NextRequest(req);
+    else e.oDeferred = req;
+    e.oDeferredLast = req;
+    ++e.lDeferredCnt;
+    noteSlot(ConnId);
+}
+
+bool cOrbImpl::connServeDeferred(int32_t ConnId) {
+    ConnEntry& e = conn(ConnId);
+    const std::shared_ptr<cOrbRequest> req = std::move(e.oDeferred);
+    if (!req) return false;
+    e.oDeferred = req->NextRequest();
+    req->NextRequest(nullptr);
+    if (!e.oDeferred) e.oDeferredLast.reset();
+    --e.lDeferredCnt;
+    connServe(ConnId, req);
+    return true;
 }
 
 // --- Reply wait ---

@@ -21,8 +21,8 @@ ReadWaitSet::~ReadWaitSet() = default;
 
 void ReadWaitSet::clear() { entries_->fds.clear(); }
 
-size_t ReadWaitSet::add(int32_t fd) {
-    entries_->fds.push_back(pollfd{fd, POLLIN, 0});
+size_t ReadWaitSet::add(int32_t fd, bool writable, bool readable) {
+    entries_->fds.push_back(pollfd{fd, static_cast<short>((readable ? POLLIN : 0) | (writable ? POLLOUT : 0)), 0});
     return entries_->fds.size() - 1;
 }
 
@@ -42,6 +42,11 @@ SockResult<int32_t> ReadWaitSet::wait(int32_t timeoutMs) {
 bool ReadWaitSet::isReadable(size_t index) const {
     if (index >= entries_->fds.size()) raisePlatform(errSubscript);
     return (entries_->fds[index].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool ReadWaitSet::isWritable(size_t index) const {
+    if (index >= entries_->fds.size()) raisePlatform(errSubscript);
+    return (entries_->fds[index].revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace zembra::platform

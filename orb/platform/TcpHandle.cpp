@@ -5,17 +5,26 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include "orb/platform/Deadline.h"
 #include "orb/platform/SocketStartup.h"
 
 namespace zembra::platform {
+
+int32_t openDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(limit.rlim_cur);
+}
 namespace {
 
 int32_t lastError() { return wsaCodeOfErrno(errno); }
@@ -171,6 +180,17 @@ int32_t TcpHandle::sendAll(std::span<const uint8_t> data, int32_t timeoutMs) con
         if (ready.value == 0) return wsaTimedOut;
     }
     return 0;
+}
+
+SockResult<size_t> TcpHandle::sendSome(std::span<const uint8_t> data) const {
+    if (fd_ < 0) return {0, wsaNotSock};
+    for (;;) {
+        ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) return {static_cast<size_t>(n), 0};
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {0, 0};
+        return {0, lastError()};
+    }
 }
 
 SockResult<size_t> TcpHandle::recvSome(std::span<uint8_t> buf, int32_t waitMs) const {

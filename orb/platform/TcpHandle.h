@@ -13,6 +13,9 @@
 
 namespace zembra::platform {
 
+// How many descriptors the process may hold open at once (its soft limit).
+int32_t openDescriptorLimit();
+
 // Tests stand in for the system's accept to meet its failures (EMFILE and the like): the hook
 // gives the errno an accept fails with, or 0 to accept. An empty function removes it.
 void setAcceptFailureHook(std::function<int()> hook);
@@ -49,6 +52,9 @@ public:
     // Sends every octet, never raising SIGPIPE, waiting at most timeoutMs (negative: no limit)
     // in all for a peer that does not take them (then 10060).
     int32_t sendAll(std::span<const uint8_t> data, int32_t timeoutMs) const;
+    // One send of what the socket takes now, never waiting and never raising SIGPIPE: the count
+    // taken, 0 when it takes nothing.
+    SockResult<size_t> sendSome(std::span<const uint8_t> data) const;
     // One receive into buf; a count of 0 means the peer closed. With waitMs 0 or more it first
     // waits that long for readability (then 10060); a negative waitMs blocks in the receive.
     // An empty buf never blocks: it reports a failure the socket holds, such as a reset.

@@ -146,10 +146,22 @@ void cOrbSocket::sendBuffer(std::span<const uint8_t> buffer, int32_t bufLen) {
         if (bufLen < 0) platform::raisePlatform(platform::errInvalidCall);
         if (static_cast<size_t>(bufLen) > buffer.size()) raiseOrbErr(1, "buffer to small", {});
         int32_t code = lSocketFd_.sendAll(buffer.first(static_cast<size_t>(bufLen)), sendDeadlineMs_);
-        if (code == platform::wsaConnAborted) raiseTransient(0, "Connection has been aborted");
-        if (code == platform::wsaConnReset) raiseTransient(0, "Connection has been closed");
-        if (code != 0) raiseOrbErr(code, "send() failed", {});
+        if (code != 0) raiseSendFailure(code);
     });
+}
+
+int32_t cOrbSocket::sendAvailable(std::span<const uint8_t> data) {
+    return labeled("sendBuffer", [&] {
+        const platform::SockResult<size_t> sent = lSocketFd_.sendSome(data);
+        if (!sent.ok()) raiseSendFailure(sent.error);
+        return static_cast<int32_t>(sent.value);
+    });
+}
+
+void cOrbSocket::raiseSendFailure(int32_t code) {
+    if (code == platform::wsaConnAborted) raiseTransient(0, "Connection has been aborted");
+    if (code == platform::wsaConnReset) raiseTransient(0, "Connection has been closed");
+    raiseOrbErr(code, "send() failed", {});
 }
 
 void cOrbSocket::sendString(const std::string& str) {

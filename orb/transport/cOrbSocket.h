@@ -78,6 +78,10 @@ public:
 
     // --- For the library's other classes ---
 
+    // Sends what the socket takes now of data, without waiting: the count taken (0 when the
+    // socket's buffer is full). Fails as sendBuffer does.
+    int32_t sendAvailable(std::span<const uint8_t> data);
+
     // A piece of the bufLen octets that a message still needs, into buffer from index bufOff: what
     // has arrived of them, their count (0 when none has); with wait, it first waits for them until
     // the deadline. It fails as recvBuffer does, under its label: at the peer's end or a reset,
@@ -106,6 +110,8 @@ public:
     void RecvDeadline(int32_t ms) { recvDeadlineMs_ = ms; }
 
 private:
+    // The failure of a send, as sendBuffer raises it.
+    [[noreturn]] static void raiseSendFailure(int32_t code);
     uint16_t inet_p2n(const std::string& text);
     uint32_t inet_a2n(const std::string& text);
     static std::string inet_n2a(uint32_t addr);

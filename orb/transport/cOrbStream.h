@@ -87,8 +87,13 @@ public:
     // and the next call goes on from there, until the socket's RecvDeadline has passed since its
     // first octets: then it fails as timed out); kNothingArrived when no message was under way
     // and nothing came (the stream is not changed); 2005 when the peer ended the connection
-    // before a message. Outside the type library.
-    int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock);
+    // before a message. One call takes at most about sliceOctets, so that a large message comes
+    // over several calls. Outside the type library.
+    int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets = INT32_MAX);
+    // The first half of sendGIOPToSocket, for a sender that does not wait for the socket: patches
+    // the header for msgType and writes the log lines; the whole message, which stays valid while
+    // the stream is not changed. Outside the type library.
+    std::span<const uint8_t> sealGIOP(uint8_t msgType, const cOrbSocket& sock);
     bool isComplete() const;
     bool addFragment(const std::shared_ptr<cOrbStream>& oIn);
     int16_t getGIOPVersion() const { return iGIOPVersion_; }
@@ -195,13 +200,13 @@ private:
     // --- Receiving ---
 
     // One step of a receive, taking what has arrived (with wait: until the message is whole).
-    int16_t recvGIOPStep(cOrbSocket& sock, bool wait);
+    int16_t recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget);
     // The header has arrived: the stream takes its version, byte order and flags, and learns the
     // message's size; octets beyond the message go back to the socket.
     void readGIOPHeader(cOrbSocket& sock);
     // Receives up to the data end `end` (within the capacity); false when, without wait, what has
     // arrived stops short of it.
-    bool recvUpTo(cOrbSocket& sock, int64_t end, bool wait);
+    bool recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& budget);
     // The room for the next part of a body, grown with what has arrived.
     void growForBody();
 

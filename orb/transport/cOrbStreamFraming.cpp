@@ -63,19 +63,7 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
         "sendGIOP",
         [&] {
             cOrbSocket& sock = platform::deref(oSock);
-            setPos(6);
-            if (iGIOPVersion_ == kGIOP_1_0) {
-                writeBoolean(buf_.littleEndian());
-            } else {
-                writeOctet(static_cast<uint8_t>((buf_.littleEndian() ? kFlagLittleEndian : 0) |
-                                                (moreFragments_ ? kFlagMoreFragments : 0)));
-            }
-            writeOctet(msgType);
-            writeUlong(buf_.bufEof() - kHeaderSize);
-            if (logsMessages(iLogLevel_)) {
-                oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
-                if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
-            }
+            sealGIOP(msgType, sock);
             sock.sendBuffer(buf_.octets(), buf_.bufEof());
         },
         [&] {
@@ -91,6 +79,23 @@ void cOrbStream::sendGIOPToSocket(uint8_t msgType, const std::shared_ptr<cOrbSoc
         });
 }
 
+std::span<const uint8_t> cOrbStream::sealGIOP(uint8_t msgType, const cOrbSocket& sock) {
+    setPos(6);
+    if (iGIOPVersion_ == kGIOP_1_0) {
+        writeBoolean(buf_.littleEndian());
+    } else {
+        writeOctet(static_cast<uint8_t>((buf_.littleEndian() ? kFlagLittleEndian : 0) |
+                                        (moreFragments_ ? kFlagMoreFragments : 0)));
+    }
+    writeOctet(msgType);
+    writeUlong(buf_.bufEof() - kHeaderSize);
+    if (logsMessages(iLogLevel_)) {
+        oOrb_->logMsg("D Sending GIOP message to " + sock.socketHost() + ":" + sock.socketPort());
+        if (iLogLevel_ & kLogDumps) dumpBuffer(oOrb_->getLogFile());
+    }
+    return std::span<const uint8_t>(buf_.octets()).first(static_cast<size_t>(buf_.bufEof()));
+}
+
 void cOrbStream::sendGIOPToReadAgain() {
     typeCodeTable_.reset();
     valueTable_.reset();
@@ -104,16 +109,16 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
     return labeled("recvGIOP", [&]() -> int16_t {
         cOrbSocket& sock = platform::deref(oSock);
         recvNeed_ = 0;
-        const int16_t got = recvGIOPStep(sock, true);
+        const int16_t got = recvGIOPStep(sock, true, INT64_MAX);
         return got == kNothingArrived ? kNothingReceived : got;
     });
 }
 
-int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock) {
-    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false); });
+int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets) {
+    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false, sliceOctets); });
 }
 
-int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
+int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget) {
     if (recvNeed_ == 0) {
         if (logsMessages(iLogLevel_))
             oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
@@ -129,6 +134,7 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
         const int32_t got = sock.recvWaiting(buf_.octets(), 0, room);
         if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
         if (got == 0) return kNothingArrived;
+        budget -= got;
         buf_.setPositions(0, 0, 0);
         buf_.arrived(0, got);
         // The socket's receive deadline counts for the whole message, from its first octets.
@@ -137,12 +143,12 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait) {
         if (got >= kHeaderSize) readGIOPHeader(sock);
     }
     if (buf_.bufEof() < kHeaderSize) {
-        if (!recvUpTo(sock, kHeaderSize, wait)) return kMessageNotWhole;
+        if (!recvUpTo(sock, kHeaderSize, wait, budget)) return kMessageNotWhole;
         readGIOPHeader(sock);
     }
     while (buf_.bufEof() < recvNeed_) {
         if (buf_.bufEof() == buf_.capacity()) growForBody();
-        if (!recvUpTo(sock, std::min<int64_t>(buf_.capacity(), recvNeed_), wait)) return kMessageNotWhole;
+        if (!recvUpTo(sock, std::min<int64_t>(buf_.capacity(), recvNeed_), wait, budget)) return kMessageNotWhole;
     }
     recvNeed_ = 0;
     buf_.bufPos(kHeaderSize);
@@ -184,13 +190,16 @@ void cOrbStream::readGIOPHeader(cOrbSocket& sock) {
     recvNeed_ = static_cast<int32_t>(total);
 }
 
-bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait) {
+bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& budget) {
     while (buf_.bufEof() < end) {
+        // The slice is spent: the rest comes on a later call, and other connections go first.
+        if (budget <= 0) return false;
         const int32_t eof = buf_.bufEof();
-        const auto wanted = static_cast<int32_t>(end - eof);
+        const auto wanted = static_cast<int32_t>(std::min<int64_t>(end - eof, budget));
         // Without wait, it asks again until nothing more is there: octets keep arriving while a
         // large message is taken, and each stop costs a pass of the event loop.
         const int32_t got = sock.recvPart(buf_.octets(), eof, wanted, recvDeadline_, wait);
+        budget -= got;
         if (got > 0) buf_.arrived(eof, got);
         else if (!wait) return false;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orb/core/cCBIDLType.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
@@ -15,7 +16,26 @@
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
 #include "orb/types/cCBStringValue.h"
+#include "orb/types/cCBStructMember.h"
+#include "orb/types/cCBStructMemberSeq.h"
+#include "orb/types/cCBUnionMember.h"
+#include "orb/types/cCBUnionMemberSeq.h"
+#include "orb/types/cCBValueMember.h"
+#include "orb/types/cCBValueMemberSeq.h"
+#include "orb/types/cCBWStringValueSeq.h"
+#include "orb/types/c_AnySeq.h"
+#include "orb/types/c_BooleanSeq.h"
+#include "orb/types/c_ByteSeq.h"
+#include "orb/types/c_CharSeq.h"
+#include "orb/types/c_DoubleSeq.h"
+#include "orb/types/c_IntegerSeq.h"
+#include "orb/types/c_LongSeq.h"
+#include "orb/types/c_LongdoubleSeq.h"
+#include "orb/types/c_SingleSeq.h"
 #include "orb/types/c_StringSeq.h"
+#include "orb/types/c_VariantSeq.h"
+#include "orb/types/c_WcharSeq.h"
+#include "orb/types/c_WstringSeq.h"
 
 namespace zembra::typelib {
 namespace {
@@ -46,7 +66,27 @@ constexpr Maker kMakers[] = {
     {C::cOrbImpl, make<cOrbImpl>},
     {C::cOrbObjRef, make<cOrbObjRef>},
     {C::cOrbRequest, make<cOrbRequest>},
+    {C::cCBIDLType, make<cCBIDLType>},
+    {C::cCBStructMember, make<cCBStructMember>},
+    {C::cCBUnionMember, make<cCBUnionMember>},
+    {C::cCBValueMember, make<cCBValueMember>},
     {C::c_StringSeq, make<c_StringSeq>},
+    {C::c_WstringSeq, make<c_WstringSeq>},
+    {C::c_BooleanSeq, make<c_BooleanSeq>},
+    {C::c_ByteSeq, make<c_ByteSeq>},
+    {C::c_CharSeq, make<c_CharSeq>},
+    {C::c_IntegerSeq, make<c_IntegerSeq>},
+    {C::c_WcharSeq, make<c_WcharSeq>},
+    {C::c_LongSeq, make<c_LongSeq>},
+    {C::c_SingleSeq, make<c_SingleSeq>},
+    {C::c_DoubleSeq, make<c_DoubleSeq>},
+    {C::c_VariantSeq, make<c_VariantSeq>},
+    {C::c_LongdoubleSeq, make<c_LongdoubleSeq>},
+    {C::c_AnySeq, make<c_AnySeq>},
+    {C::cCBWStringValueSeq, make<cCBWStringValueSeq>},
+    {C::cCBStructMemberSeq, make<cCBStructMemberSeq>},
+    {C::cCBUnionMemberSeq, make<cCBUnionMemberSeq>},
+    {C::cCBValueMemberSeq, make<cCBValueMemberSeq>},
     {C::cCBStringValue, make<cCBStringValue>},
 };
 

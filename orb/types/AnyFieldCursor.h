@@ -11,8 +11,6 @@
 
 namespace zembra {
 
-class cCBIDLType;
-
 class AnyFieldCursor {
 public:
     explicit AnyFieldCursor(const std::shared_ptr<cOrbAny>& any) : any_(platform::deref(any)) {}
@@ -29,14 +27,12 @@ public:
         insert(any_);
         any_.nextPos();
     }
-    // A type definition travels as a reference; only the nil one can be taken or stored until
-    // the IDLType stub narrows references.
-    std::shared_ptr<cCBIDLType> takeTypeDef() {
+    // A type definition travels as a reference. Until the IDLType stub narrows references, a
+    // record's type definition is always nil: only a nil one is taken or stored.
+    void takeTypeDef() {
         if (take([](cOrbAny& a) { return a.getReference(); }) != nullptr) unsupported();
-        return nullptr;
     }
-    void putTypeDef(const std::shared_ptr<cCBIDLType>& typeDef) {
-        if (typeDef != nullptr) unsupported();
+    void putTypeDef() {
         put([](cOrbAny& a) { a.insertReference(nullptr); });
     }
 

@@ -5,6 +5,7 @@
 // (so that a count from the wire is checked against what the stream holds before it sizes
 // anything). How an element is read and written is in SequenceKindsImpl.h.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,116 +35,51 @@ inline constexpr int32_t kLeastAny = kLeastTypeCode;
 inline constexpr int32_t kLeastValue = 4;
 inline constexpr int32_t kLeastObjRef = kLeastString + 4;
 
-struct String {
-    using Elem = std::string;
-    static constexpr std::string_view kPrefix = "StringSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return kLeastString; }
+// One row of the table: the element as held, the label prefix, whether elements are shared
+// objects, the least wire size of one element.
+template <size_t N>
+struct Prefix {
+    char text[N];
+    constexpr Prefix(const char (&s)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = s[i];
+    }
 };
-struct Wstring {
-    using Elem = std::string;
-    static constexpr std::string_view kPrefix = "WstringSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return kLeastWString; }
+enum class Held { Values, Shared };
+
+template <class E, Prefix P, Held H, int32_t Least>
+struct Row {
+    using Elem = E;
+    static constexpr std::string_view kPrefix{P.text, sizeof(P.text) - 1};
+    static constexpr bool kShared = H == Held::Shared;
+    static int32_t leastWireSize(const cOrbStream&) { return Least; }
 };
-struct Boolean {
-    using Elem = bool;
-    static constexpr std::string_view kPrefix = "BooleanSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 1; }
-};
-struct Byte {
-    using Elem = uint8_t;
-    static constexpr std::string_view kPrefix = "ByteSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 1; }
-};
-struct Char {
-    using Elem = uint8_t;
-    static constexpr std::string_view kPrefix = "CharSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 1; }
-};
-struct Integer {
-    using Elem = int16_t;
-    static constexpr std::string_view kPrefix = "IntegerSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 2; }
-};
-struct Wchar {
-    using Elem = int16_t;
-    static constexpr std::string_view kPrefix = "WcharSeq";
-    static constexpr bool kShared = false;
+
+struct String : Row<std::string, "StringSeq", Held::Values, kLeastString> {};
+struct Wstring : Row<std::string, "WstringSeq", Held::Values, kLeastWString> {};
+struct Boolean : Row<bool, "BooleanSeq", Held::Values, 1> {};
+struct Byte : Row<uint8_t, "ByteSeq", Held::Values, 1> {};
+struct Char : Row<uint8_t, "CharSeq", Held::Values, 1> {};
+struct Integer : Row<int16_t, "IntegerSeq", Held::Values, 2> {};
+struct Wchar : Row<int16_t, "WcharSeq", Held::Values, 2> {
     // GIOP 1.2 gives each wchar its own length octet; before, two octets.
     static int32_t leastWireSize(const cOrbStream& s);
 };
-struct Long {
-    using Elem = int32_t;
-    static constexpr std::string_view kPrefix = "LongSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 4; }
-};
-struct Single {
-    using Elem = float;
-    static constexpr std::string_view kPrefix = "SingleSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 4; }
-};
-struct Double {
-    using Elem = double;
-    static constexpr std::string_view kPrefix = "DoubleSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 8; }
-};
-struct Longlong {
-    using Elem = platform::Variant;
-    static constexpr std::string_view kPrefix = "VariantSeq";
-    static constexpr bool kShared = false;
-    static int32_t leastWireSize(const cOrbStream&) { return 8; }
-};
-struct Longdouble {
-    using Elem = std::shared_ptr<cOrblongdouble>;
-    static constexpr std::string_view kPrefix = "LongdoubleSeq";
-    static constexpr bool kShared = true;
-    static int32_t leastWireSize(const cOrbStream&) { return 16; }
-};
-struct Any {
-    using Elem = std::shared_ptr<cOrbAny>;
-    static constexpr std::string_view kPrefix = "AnySeq";
-    static constexpr bool kShared = true;
-    static int32_t leastWireSize(const cOrbStream&) { return kLeastAny; }
-};
-struct WStringValue {
-    using Elem = std::shared_ptr<cCBWStringValue>;
-    static constexpr std::string_view kPrefix = "CBWStringValueSeq";
-    static constexpr bool kShared = true;
-    static int32_t leastWireSize(const cOrbStream&) { return kLeastValue; }
-};
-struct StructMember {
-    using Elem = std::shared_ptr<cCBStructMember>;
-    static constexpr std::string_view kPrefix = "CBStructMemberSeq";
-    static constexpr bool kShared = true;
-    // name, type, type definition
-    static int32_t leastWireSize(const cOrbStream&) { return kLeastString + kLeastTypeCode + kLeastObjRef; }
-};
-struct UnionMember {
-    using Elem = std::shared_ptr<cCBUnionMember>;
-    static constexpr std::string_view kPrefix = "CBUnionMemberSeq";
-    static constexpr bool kShared = true;
-    // name, label, type, type definition
-    static int32_t leastWireSize(const cOrbStream&) {
-        return kLeastString + kLeastAny + kLeastTypeCode + kLeastObjRef;
-    }
-};
-struct ValueMember {
-    using Elem = std::shared_ptr<cCBValueMember>;
-    static constexpr std::string_view kPrefix = "CBValueMemberSeq";
-    static constexpr bool kShared = true;
-    // name, id, defined_in, version, type, type definition, access
-    static int32_t leastWireSize(const cOrbStream&) {
-        return 4 * kLeastString + kLeastTypeCode + kLeastObjRef + 2;
-    }
-};
+struct Long : Row<int32_t, "LongSeq", Held::Values, 4> {};
+struct Single : Row<float, "SingleSeq", Held::Values, 4> {};
+struct Double : Row<double, "DoubleSeq", Held::Values, 8> {};
+struct Longlong : Row<platform::Variant, "VariantSeq", Held::Values, 8> {};
+struct Longdouble : Row<std::shared_ptr<cOrblongdouble>, "LongdoubleSeq", Held::Shared, 16> {};
+struct Any : Row<std::shared_ptr<cOrbAny>, "AnySeq", Held::Shared, kLeastAny> {};
+struct WStringValue : Row<std::shared_ptr<cCBWStringValue>, "CBWStringValueSeq", Held::Shared, kLeastValue> {};
+// name, type, type definition
+struct StructMember : Row<std::shared_ptr<cCBStructMember>, "CBStructMemberSeq", Held::Shared,
+                          kLeastString + kLeastTypeCode + kLeastObjRef> {};
+// name, label, type, type definition
+struct UnionMember : Row<std::shared_ptr<cCBUnionMember>, "CBUnionMemberSeq", Held::Shared,
+                         kLeastString + kLeastAny + kLeastTypeCode + kLeastObjRef> {};
+// name, id, defined_in, version, type, type definition, access
+struct ValueMember : Row<std::shared_ptr<cCBValueMember>, "CBValueMemberSeq", Held::Shared,
+                         4 * kLeastString + kLeastTypeCode + kLeastObjRef + 2> {};
 
 }  // namespace seqkind
 }  // namespace zembra

@@ -1,14 +1,11 @@
 #pragma once
 // How the elements of each sequence class travel: SeqOps<Kind> reads one element into its slot
 // and writes one, and for the kinds that can move a whole run at once (octets, chars and the
-// fixed-size numbers) reads and writes the run in one stream call. Included by SequenceOfImpl.h.
-//
-// The fixed-size numbers are a run of octets in the stream's order once aligned: read, they are
-// copied and swapped in place when that order is not the host's; written, they are copied in one
-// go when it is the host's (otherwise each goes through the stream's fast path for its order). A
-// run is read in one go only when all of it is there, so a short stream fails at the element an
-// element-wise read fails at.
+// fixed-size numbers) reads and writes the run with one or a few stream calls. Included by
+// SequenceOfImpl.h.
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,15 +14,20 @@
 #include <string_view>
 #include <type_traits>
 
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/SequenceKinds.h"
 
 namespace zembra {
 
-namespace seqdetail {
-[[noreturn]] void notYet();
-}  // namespace seqdetail
+inline int32_t seqkind::Wchar::leastWireSize(const cOrbStream& s) {
+    return s.getGIOPVersion() >= cOrbStream::kGIOP_1_2 ? 1 : 2;
+}
+
+// Whether a kind moves its elements as one run: never; always; or written always and read where the
+// stream holds the whole run.
+enum class SeqRun { Never, WhenPossible, Always };
 
 // Element by element, with the kind's least wire size.
 template <class Kind>
@@ -33,11 +35,10 @@ struct SeqOpsBase {
     using Elem = typename Kind::Elem;
     // Slots may be left uninitialised for one bulk read to fill.
     static constexpr bool kPlain = false;
-    static constexpr bool kBulk = false;
+    static constexpr SeqRun kRun = SeqRun::Never;
     static int32_t leastWireSize(const cOrbStream& s) { return Kind::leastWireSize(s); }
-    // Never called for kinds that are not bulk.
+    // Never called for kinds that move no runs.
     static bool readsInOneGo(cOrbStream&, int32_t) { return false; }
-    static bool writesInOneGo(const cOrbStream&) { return false; }
     static void readAll(cOrbStream&, std::span<Elem>) {}
     static void writeAll(cOrbStream&, std::span<const Elem>) {}
 };
@@ -48,23 +49,63 @@ template <class Kind, void (cOrbStream::*Read)(std::span<uint8_t>, int32_t),
           void (cOrbStream::*Write)(std::span<const uint8_t>, int32_t)>
 struct SeqOpsOctets : SeqOpsBase<Kind> {
     static constexpr bool kPlain = true;
-    static constexpr bool kBulk = true;
+    static constexpr SeqRun kRun = SeqRun::Always;
     static bool readsInOneGo(cOrbStream&, int32_t) { return true; }
-    static bool writesInOneGo(const cOrbStream&) { return true; }
     static void readAll(cOrbStream& s, std::span<uint8_t> run) { (s.*Read)(run, static_cast<int32_t>(run.size())); }
     static void writeAll(cOrbStream& s, std::span<const uint8_t> run) {
         (s.*Write)(run, static_cast<int32_t>(run.size()));
     }
 };
 
-// Fixed-size numbers held as the integer of the same size (Bits) or as a float.
-template <class Kind, class Bits, auto ReadOne, auto WriteOne>
+namespace seqdetail {
+
+// Copies count elements of sizeof(Bits) octets from `in` to `out` (which may be `in`), each with
+// its octets in the opposite order. Sixteen octets at a time in vector registers: a swap in three
+// steps (octets within 16 bits, 16 bits within 32, 32 within 64) that needs no byte shuffle.
+template <class Bits>
+void swapRun(uint8_t* out, const uint8_t* in, size_t count) {
+    using Lanes [[gnu::vector_size(16)]] = Bits;
+    constexpr size_t kPerLanes = sizeof(Lanes) / sizeof(Bits);
+    auto swapped = [](auto v) {
+        using V = decltype(v);
+        const V m8 = V{} + static_cast<Bits>(0x00FF00FF00FF00FFull);
+        v = static_cast<V>(((v & m8) << 8) | ((v >> 8) & m8));
+        if constexpr (sizeof(Bits) >= 4) {
+            const V m16 = V{} + static_cast<Bits>(0x0000FFFF0000FFFFull);
+            v = ((v & m16) << 16) | ((v >> 16) & m16);
+        }
+        if constexpr (sizeof(Bits) == 8) v = (v << 32) | (v >> 32);
+        return v;
+    };
+    size_t i = 0;
+    for (; i + kPerLanes <= count; i += kPerLanes) {
+        Lanes v;
+        std::memcpy(&v, in + i * sizeof(Bits), sizeof v);
+        v = swapped(v);
+        std::memcpy(out + i * sizeof(Bits), &v, sizeof v);
+    }
+    for (; i < count; ++i) {
+        Bits v;
+        std::memcpy(&v, in + i * sizeof(Bits), sizeof v);
+        v = swapped(v);
+        std::memcpy(out + i * sizeof(Bits), &v, sizeof v);
+    }
+}
+
+}  // namespace seqdetail
+
+// Fixed-size numbers held as the unsigned integer of their size (Bits) or as a float. Once
+// aligned they are a run of octets in the stream's order: read, they are copied in one go and
+// swapped in place when that order is not the host's; written, they are copied in one go, or
+// swapped through a small buffer on the stack (it stays in the first-level cache) and written in
+// its pieces.
+template <class Kind, class Bits, auto ReadOne>
 struct SeqOpsNumber : SeqOpsBase<Kind> {
     using Elem = typename Kind::Elem;
     static_assert(sizeof(Elem) == sizeof(Bits) && std::is_trivially_copyable_v<Elem>);
     static constexpr int32_t kSize = sizeof(Elem);
     static constexpr bool kPlain = true;
-    static constexpr bool kBulk = true;
+    static constexpr SeqRun kRun = SeqRun::WhenPossible;
     static constexpr bool kHostLittle = std::endian::native == std::endian::little;
 
     // Aligns as the first element's read would; then the whole run must be there.
@@ -72,30 +113,28 @@ struct SeqOpsNumber : SeqOpsBase<Kind> {
         s.readAlign(kSize);
         return int64_t{count} * kSize <= s.Available();
     }
-    static bool writesInOneGo(const cOrbStream& s) { return s.littleEndian() == kHostLittle; }
     static void readAll(cOrbStream& s, std::span<Elem> run) {
-        s.readOctets(octetsOf(run), static_cast<int32_t>(run.size_bytes()));
-        if (s.littleEndian() != kHostLittle) {
-            for (Elem& e : run) e = std::bit_cast<Elem>(swapped(std::bit_cast<Bits>(e)));
-        }
+        auto* octets = reinterpret_cast<uint8_t*>(run.data());
+        s.readOctets({octets, run.size_bytes()}, static_cast<int32_t>(run.size_bytes()));
+        if (s.littleEndian() != kHostLittle) seqdetail::swapRun<Bits>(octets, octets, run.size());
     }
     static void writeAll(cOrbStream& s, std::span<const Elem> run) {
         s.writeAlign(kSize);
-        s.writeOctets(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(run.data()), run.size_bytes()),
-                      static_cast<int32_t>(run.size_bytes()));
+        const auto* octets = reinterpret_cast<const uint8_t*>(run.data());
+        const size_t total = run.size_bytes();
+        if (s.littleEndian() == kHostLittle) {
+            s.writeOctets({octets, total}, static_cast<int32_t>(total));
+            return;
+        }
+        std::array<uint8_t, 4096> staged;
+        for (size_t at = 0; at < total; at += staged.size()) {
+            const size_t n = std::min(staged.size(), total - at);
+            seqdetail::swapRun<Bits>(staged.data(), octets + at, n / kSize);
+            s.writeOctets({staged.data(), n}, static_cast<int32_t>(n));
+        }
     }
+    // When the run is not all there: as the element-wise read, which fails where it runs out.
     static void readInto(cOrbStream& s, Elem& slot) { slot = (s.*ReadOne)(); }
-    static void writeOne(cOrbStream& s, Elem e) { (s.*WriteOne)(e); }
-
-private:
-    static std::span<uint8_t> octetsOf(std::span<Elem> run) {
-        return {reinterpret_cast<uint8_t*>(run.data()), run.size_bytes()};
-    }
-    static Bits swapped(Bits v) {
-        if constexpr (sizeof(Bits) == 2) return static_cast<Bits>(__builtin_bswap16(v));
-        else if constexpr (sizeof(Bits) == 4) return static_cast<Bits>(__builtin_bswap32(v));
-        else return static_cast<Bits>(__builtin_bswap64(v));
-    }
 };
 
 template <class Kind>
@@ -122,7 +161,7 @@ template <>
 struct SeqOps<seqkind::Char> : SeqOpsOctets<seqkind::Char, &cOrbStream::readChars, &cOrbStream::writeChars> {};
 template <>
 struct SeqOps<seqkind::Integer>
-    : SeqOpsNumber<seqkind::Integer, uint16_t, &cOrbStream::readShort, &cOrbStream::writeShort> {};
+    : SeqOpsNumber<seqkind::Integer, uint16_t, &cOrbStream::readShort> {};
 template <>
 struct SeqOps<seqkind::Wchar> : SeqOpsBase<seqkind::Wchar> {
     static void readInto(cOrbStream& s, int16_t& slot) { slot = s.readWchar(); }
@@ -130,14 +169,14 @@ struct SeqOps<seqkind::Wchar> : SeqOpsBase<seqkind::Wchar> {
 };
 // long travels with the unsigned-long operations, which encode exactly as long.
 template <>
-struct SeqOps<seqkind::Long> : SeqOpsNumber<seqkind::Long, uint32_t, &cOrbStream::readUlong, &cOrbStream::writeUlong> {
+struct SeqOps<seqkind::Long> : SeqOpsNumber<seqkind::Long, uint32_t, &cOrbStream::readUlong> {
 };
 template <>
 struct SeqOps<seqkind::Single>
-    : SeqOpsNumber<seqkind::Single, uint32_t, &cOrbStream::readFloat, &cOrbStream::writeFloat> {};
+    : SeqOpsNumber<seqkind::Single, uint32_t, &cOrbStream::readFloat> {};
 template <>
 struct SeqOps<seqkind::Double>
-    : SeqOpsNumber<seqkind::Double, uint64_t, &cOrbStream::readDouble, &cOrbStream::writeDouble> {};
+    : SeqOpsNumber<seqkind::Double, uint64_t, &cOrbStream::readDouble> {};
 template <>
 struct SeqOps<seqkind::Longlong> : SeqOpsBase<seqkind::Longlong> {
     static void readInto(cOrbStream& s, platform::Variant& slot) { slot = s.readLonglong(); }
@@ -158,8 +197,8 @@ struct SeqOps<seqkind::Any> : SeqOpsBase<seqkind::Any> {
 // Wide-string values come with the value boxes.
 template <>
 struct SeqOps<seqkind::WStringValue> : SeqOpsBase<seqkind::WStringValue> {
-    static void readInto(cOrbStream&, Elem&) { seqdetail::notYet(); }
-    static void writeOne(cOrbStream&, const Elem&) { seqdetail::notYet(); }
+    static void readInto(cOrbStream&, Elem&) { mZembra::notYet(); }
+    static void writeOne(cOrbStream&, const Elem&) { mZembra::notYet(); }
 };
 
 // Member records: each read makes a new record in its slot first, so a record that fails stays

@@ -16,6 +16,4 @@ void raiseSeqLen(uint32_t count) {
     mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(count));
 }
 
-void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-
 }  // namespace zembra::seqdetail

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "orb/foundation/Handler.h"
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
@@ -19,8 +20,6 @@ namespace seqdetail {
 [[noreturn]] void raiseOverBound(bool marshal, int32_t n, int32_t bound);
 // MARSHAL minor 1 for a count the stream cannot hold (also 2^31 or more).
 [[noreturn]] void raiseSeqLen(uint32_t count);
-// The placeholder of members whose tasks are still to come: NO_IMPLEMENT minor 0.
-[[noreturn]] void notYet();
 
 }  // namespace seqdetail
 
@@ -111,7 +110,7 @@ void SequenceOf<Kind>::initByRead(cOrbStream& oIn, int32_t maxLen) {
         if (count < 0 || int64_t{count} * SeqOps<Kind>::leastWireSize(oIn) > oIn.Available())
             seqdetail::raiseSeqLen(static_cast<uint32_t>(count));
         bSeqArrAllocated_ = false;
-        if constexpr (SeqOps<Kind>::kBulk) {
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Never) {
             if (count > 0 && SeqOps<Kind>::readsInOneGo(oIn, count)) {
                 labeled(kLengthLetLabel, [&] { setLength(count, Fill::ByCaller); });
                 // Slots the run did not fill must not stay undefined.
@@ -128,7 +127,9 @@ void SequenceOf<Kind>::initByRead(cOrbStream& oIn, int32_t maxLen) {
             }
         }
         Length(count);
-        for (int32_t i = 0; i < Length_; ++i) SeqOps<Kind>::readInto(oIn, seqArr_.data()[i]);
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Always) {
+            for (int32_t i = 0; i < Length_; ++i) SeqOps<Kind>::readInto(oIn, seqArr_.data()[i]);
+        }
     });
 }
 
@@ -140,24 +141,22 @@ void SequenceOf<Kind>::writeMe(cOrbStream& oOut, int32_t maxLen) {
         oOut.writeUlong(Length_);
         if (Length_ == 0) return;
         const std::span<const Elem> elems(seqArr_.data(), static_cast<size_t>(Length_));
-        if constexpr (SeqOps<Kind>::kBulk) {
-            if (SeqOps<Kind>::writesInOneGo(oOut)) {
-                SeqOps<Kind>::writeAll(oOut, elems);
-                return;
-            }
+        if constexpr (SeqOps<Kind>::kRun != SeqRun::Never) {
+            SeqOps<Kind>::writeAll(oOut, elems);
+        } else {
+            for (const Elem& e : elems) SeqOps<Kind>::writeOne(oOut, e);
         }
-        for (const Elem& e : elems) SeqOps<Kind>::writeOne(oOut, e);
     });
 }
 
 template <class Kind>
 void SequenceOf<Kind>::initByAny(const std::shared_ptr<cOrbAny>&) {
-    seqdetail::notYet();
+    mZembra::notYet();
 }
 
 template <class Kind>
 void SequenceOf<Kind>::insertIntoAny(const std::shared_ptr<cOrbAny>&) {
-    seqdetail::notYet();
+    mZembra::notYet();
 }
 
 }  // namespace zembra

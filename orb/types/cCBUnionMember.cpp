@@ -1,6 +1,5 @@
-// The members of cCBUnionMember that are not inline. Its CDR form and its type definition
-// come with the tasks that build the TypeCode stream form and the IDLType stub; until then they
-// raise NO_IMPLEMENT minor 0.
+// The members of cCBUnionMember that are not inline: its CDR form waits for the TypeCode stream
+// form (NO_IMPLEMENT minor 0 until then); its Any form.
 
 #include "orb/types/cCBUnionMember.h"
 
@@ -9,32 +8,29 @@
 #include "orb/types/AnyFieldCursor.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
 
-std::shared_ptr<cCBIDLType> cCBUnionMember::type_def() const { notYet(); }
-void cCBUnionMember::type_def(const std::shared_ptr<cCBIDLType>&) { notYet(); }
+using mZembra::notYet;
+
 void cCBUnionMember::initByRead(cOrbStream&) { notYet(); }
 void cCBUnionMember::writeMe(cOrbStream&) { notYet(); }
 
 void cCBUnionMember::initByAny(const std::shared_ptr<cOrbAny>& oAny) {
     labeled("initByAny", [&] {
         AnyFieldCursor at(oAny);
-        name_ = at.take([](cOrbAny& a) { return a.getString(); });
+        name(at.take([](cOrbAny& a) { return a.getString(); }));
         label_ = at.take([](cOrbAny& a) { return a.getAny(); });
-        p_type_ = at.take([](cOrbAny& a) { return a.getTypecode(); });
-        type_def_ = at.takeTypeDef();
+        p_type(at.take([](cOrbAny& a) { return a.getTypecode(); }));
+        at.takeTypeDef();
     });
 }
 
 void cCBUnionMember::insertIntoAny(const std::shared_ptr<cOrbAny>& oAny) {
     labeled("insertIntoAny", [&] {
         AnyFieldCursor at(oAny);
-        at.put([&](cOrbAny& a) { a.insertString(name_); });
+        at.put([&](cOrbAny& a) { a.insertString(name()); });
         at.put([&](cOrbAny& a) { a.insertAny(label_); });
-        at.put([&](cOrbAny& a) { a.insertTypecode(p_type_); });
-        at.putTypeDef(type_def_);
+        at.put([&](cOrbAny& a) { a.insertTypecode(p_type()); });
+        at.putTypeDef();
     });
 }
 

@@ -1,6 +1,5 @@
-// The members of cCBValueMember that are not inline. Its CDR form and its type definition
-// come with the tasks that build the TypeCode stream form and the IDLType stub; until then they
-// raise NO_IMPLEMENT minor 0.
+// The members of cCBValueMember that are not inline: its CDR form waits for the TypeCode stream
+// form (NO_IMPLEMENT minor 0 until then); its Any form.
 
 #include "orb/types/cCBValueMember.h"
 
@@ -9,24 +8,21 @@
 #include "orb/types/AnyFieldCursor.h"
 
 namespace zembra {
-namespace {
-[[noreturn]] void notYet() { mZembra::raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO); }
-}  // namespace
 
-std::shared_ptr<cCBIDLType> cCBValueMember::type_def() const { notYet(); }
-void cCBValueMember::type_def(const std::shared_ptr<cCBIDLType>&) { notYet(); }
+using mZembra::notYet;
+
 void cCBValueMember::initByRead(cOrbStream&) { notYet(); }
 void cCBValueMember::writeMe(cOrbStream&) { notYet(); }
 
 void cCBValueMember::initByAny(const std::shared_ptr<cOrbAny>& oAny) {
     labeled("initByAny", [&] {
         AnyFieldCursor at(oAny);
-        name_ = at.take([](cOrbAny& a) { return a.getString(); });
+        name(at.take([](cOrbAny& a) { return a.getString(); }));
         id_ = at.take([](cOrbAny& a) { return a.getString(); });
         defined_in_ = at.take([](cOrbAny& a) { return a.getString(); });
         version_ = at.take([](cOrbAny& a) { return a.getString(); });
-        p_type_ = at.take([](cOrbAny& a) { return a.getTypecode(); });
-        type_def_ = at.takeTypeDef();
+        p_type(at.take([](cOrbAny& a) { return a.getTypecode(); }));
+        at.takeTypeDef();
         access_ = at.take([](cOrbAny& a) { return a.getShort(); });
     });
 }
@@ -34,12 +30,12 @@ void cCBValueMember::initByAny(const std::shared_ptr<cOrbAny>& oAny) {
 void cCBValueMember::insertIntoAny(const std::shared_ptr<cOrbAny>& oAny) {
     labeled("insertIntoAny", [&] {
         AnyFieldCursor at(oAny);
-        at.put([&](cOrbAny& a) { a.insertString(name_); });
+        at.put([&](cOrbAny& a) { a.insertString(name()); });
         at.put([&](cOrbAny& a) { a.insertString(id_); });
         at.put([&](cOrbAny& a) { a.insertString(defined_in_); });
         at.put([&](cOrbAny& a) { a.insertString(version_); });
-        at.put([&](cOrbAny& a) { a.insertTypecode(p_type_); });
-        at.putTypeDef(type_def_);
+        at.put([&](cOrbAny& a) { a.insertTypecode(p_type()); });
+        at.putTypeDef();
         at.put([&](cOrbAny& a) { a.insertShort(access_); });
     });
 }

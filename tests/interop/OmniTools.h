@@ -19,7 +19,9 @@ struct OmniPrograms {
     static constexpr const char* echoServer = ZEMBRA_OMNI_ECHO_SERVER;
     static constexpr const char* echoClient = ZEMBRA_OMNI_ECHO_CLIENT;
     static constexpr const char* typesServer = ZEMBRA_OMNI_TYPES_SERVER;
+    static constexpr const char* idlTypeServer = ZEMBRA_OMNI_IDLTYPE_SERVER;
     static constexpr const char* namingServer = ZEMBRA_OMNI_NAMING_SERVER;
+    static constexpr const char* seqEchoServer = ZEMBRA_OMNI_SEQ_ECHO_SERVER;
     static constexpr const char* catior = ZEMBRA_OMNI_CATIOR;
     static constexpr const char* nameServer = ZEMBRA_OMNI_NAMES;
     static constexpr const char* nameClient = ZEMBRA_OMNI_NAMECLT;

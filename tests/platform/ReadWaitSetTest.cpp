@@ -13,17 +13,8 @@ namespace {
 
 enum class Peer { Silent, SentData, Closed, Reset };
 
-struct Pair {
-    RawSocket ours;
-    RawSocket theirs;
-};
-
-Pair connectedPair(const RawSocket& listener) {
-    Pair p;
-    p.ours = RawSocket::connectTo(listener.port());
-    p.theirs = listener.accept();
-    return p;
-}
+using Pair = zembra::testing::SocketPair;
+using zembra::testing::connectedPair;
 
 }  // namespace
 

@@ -139,4 +139,17 @@ inline uint16_t closedPort() {
     return s.port();
 }
 
+// Both ends of one loopback connection: ours connected to the listener, theirs accepted from it.
+struct SocketPair {
+    RawSocket ours;
+    RawSocket theirs;
+};
+
+inline SocketPair connectedPair(const RawSocket& listener) {
+    SocketPair p;
+    p.ours = RawSocket::connectTo(listener.port());
+    p.theirs = listener.accept();
+    return p;
+}
+
 }  // namespace zembra::testing

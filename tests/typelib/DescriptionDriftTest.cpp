@@ -180,14 +180,61 @@ std::vector<Row> rowsObject() {
     return {ZM(setObjRef), ZM(getObjRef), ZM(getId)};
 }
 
-std::vector<Row> rowsStringSeq() {
-    using T = c_StringSeq;
+std::vector<Row> rowsIDLType() {
+    using T = cCBIDLType;
+    return {ZM(defKind), ZM(typeProp), ZM(destroy)};
+}
+
+// Every sequence class has the same members over its own element type.
+template <class Seq>
+std::vector<Row> rowsSequence() {
+    using T = Seq;
+    using E = typename Seq::Elem;
     return {
         ZM_AS(Length, int32_t() const), ZM_AS(Length, void(int32_t)), ZM(Boundary),
-        ZM_AS(Item, std::string(int32_t) const), ZM_AS(Item, void(int32_t, const std::string&)),
+        ZM_AS(Item, E(int32_t) const), ZM_AS(Item, void(int32_t, const E&)),
         ZM(getItems), ZM(setItems), ZM(initByRead), ZM(writeMe), ZM(initByAny), ZM(insertIntoAny),
     };
 }
+
+// The members the three member records share, in their order, around the union's label.
+#define ZEMBRA_RECORD_NAME ZM_AS(name, std::string() const), ZM_AS(name, void(const std::string&))
+#define ZEMBRA_RECORD_TYPE                                                                          \
+    ZM_AS(p_type, std::shared_ptr<cOrbTypeCode>() const),                                         \
+        ZM_AS(p_type, void(const std::shared_ptr<cOrbTypeCode>&)),                                \
+        ZM_AS(type_def, std::shared_ptr<cCBIDLType>() const),                                      \
+        ZM_AS(type_def, void(const std::shared_ptr<cCBIDLType>&))
+#define ZEMBRA_RECORD_TAIL ZM(initByRead), ZM(writeMe), ZM(initByAny), ZM(insertIntoAny)
+
+std::vector<Row> rowsStructMember() {
+    using T = cCBStructMember;
+    return {ZEMBRA_RECORD_NAME, ZEMBRA_RECORD_TYPE, ZEMBRA_RECORD_TAIL};
+}
+
+std::vector<Row> rowsUnionMember() {
+    using T = cCBUnionMember;
+    return {ZEMBRA_RECORD_NAME, ZM_AS(label, std::shared_ptr<cOrbAny>() const),
+            ZM_AS(label, void(const std::shared_ptr<cOrbAny>&)), ZEMBRA_RECORD_TYPE, ZEMBRA_RECORD_TAIL};
+}
+
+std::vector<Row> rowsValueMember() {
+    using T = cCBValueMember;
+    return {ZEMBRA_RECORD_NAME,
+            ZM_AS(id, std::string() const),
+            ZM_AS(id, void(const std::string&)),
+            ZM_AS(defined_in, std::string() const),
+            ZM_AS(defined_in, void(const std::string&)),
+            ZM_AS(version, std::string() const),
+            ZM_AS(version, void(const std::string&)),
+            ZEMBRA_RECORD_TYPE,
+            ZM_AS(access, int16_t() const),
+            ZM_AS(access, void(int16_t)),
+            ZEMBRA_RECORD_TAIL};
+}
+
+#undef ZEMBRA_RECORD_NAME
+#undef ZEMBRA_RECORD_TYPE
+#undef ZEMBRA_RECORD_TAIL
 
 std::vector<Row> rowsStringValue() {
     using T = cCBStringValue;
@@ -232,7 +279,27 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cOrbRequest, rowsRequest},
         {C::cOrbSkeleton, rowsSkeleton},
         {C::cOrbObject, rowsObject},
-        {C::c_StringSeq, rowsStringSeq},
+        {C::cCBIDLType, rowsIDLType},
+        {C::cCBStructMember, rowsStructMember},
+        {C::cCBUnionMember, rowsUnionMember},
+        {C::cCBValueMember, rowsValueMember},
+        {C::c_StringSeq, rowsSequence<c_StringSeq>},
+        {C::c_WstringSeq, rowsSequence<c_WstringSeq>},
+        {C::c_BooleanSeq, rowsSequence<c_BooleanSeq>},
+        {C::c_ByteSeq, rowsSequence<c_ByteSeq>},
+        {C::c_CharSeq, rowsSequence<c_CharSeq>},
+        {C::c_IntegerSeq, rowsSequence<c_IntegerSeq>},
+        {C::c_WcharSeq, rowsSequence<c_WcharSeq>},
+        {C::c_LongSeq, rowsSequence<c_LongSeq>},
+        {C::c_SingleSeq, rowsSequence<c_SingleSeq>},
+        {C::c_DoubleSeq, rowsSequence<c_DoubleSeq>},
+        {C::c_VariantSeq, rowsSequence<c_VariantSeq>},
+        {C::c_LongdoubleSeq, rowsSequence<c_LongdoubleSeq>},
+        {C::c_AnySeq, rowsSequence<c_AnySeq>},
+        {C::cCBWStringValueSeq, rowsSequence<cCBWStringValueSeq>},
+        {C::cCBStructMemberSeq, rowsSequence<cCBStructMemberSeq>},
+        {C::cCBUnionMemberSeq, rowsSequence<cCBUnionMemberSeq>},
+        {C::cCBValueMemberSeq, rowsSequence<cCBValueMemberSeq>},
         {C::cCBStringValue, rowsStringValue},
         {C::cOrbValueBase, rowsValueBase},
         {C::cOrbAbstractBase, rowsAbstractBase},

@@ -30,9 +30,13 @@ constexpr int32_t kLibrary = static_cast<int32_t>(0x80040000u);
 
 // The classes the library builds now; a class built later joins the list.
 const std::set<std::string> kBuiltNow = {
-    "cZembra",    "cOrbException", "cOrbInvalidName", "cOrbTypeCodeBadKind", "cOrbTypeCodeBounds",
-    "cOrbStream", "cOrblongdouble", "cOrbSocket",     "cOrbImpl",            "cOrbObjRef",
-    "cOrbRequest", "c_StringSeq",  "cCBStringValue",
+    "cZembra",         "cOrbException",     "cOrbInvalidName",   "cOrbTypeCodeBadKind", "cOrbTypeCodeBounds",
+    "cOrbStream",      "cOrblongdouble",    "cOrbSocket",        "cOrbImpl",            "cOrbObjRef",
+    "cOrbRequest",     "cCBIDLType",        "cCBStructMember",   "cCBUnionMember",    "cCBValueMember",      "c_StringSeq",
+    "c_WstringSeq",    "c_BooleanSeq",      "c_ByteSeq",         "c_CharSeq",           "c_IntegerSeq",
+    "c_WcharSeq",      "c_LongSeq",         "c_SingleSeq",       "c_DoubleSeq",         "c_VariantSeq",
+    "c_LongdoubleSeq", "c_AnySeq",          "cCBWStringValueSeq", "cCBStructMemberSeq", "cCBUnionMemberSeq",
+    "cCBValueMemberSeq", "cCBStringValue",
 };
 
 struct Registered {

@@ -61,6 +61,18 @@ inline void waitForStop(const sigset_t& stopSignals, long seconds) {
     }
 }
 
+// Writes the reference's IOR text and a line end to path (nothing for an empty path); false, with a
+// message under the program's name, when the file cannot be written.
+inline bool writeIorFile(CORBA::ORB_ptr orb, CORBA::Object_ptr ref, const std::string& path, const char* program) {
+    if (path.empty()) return true;
+    CORBA::String_var ior = orb->object_to_string(ref);
+    std::ofstream out(path);
+    out << ior.in() << "\n";
+    if (out.flush()) return true;
+    std::cerr << program << ": cannot write " << path << "\n";
+    return false;
+}
+
 // Announces the server with "ready port=P key=K" for ref, serves until the stop, and ends the ORB.
 inline int serveUntilStopped(CORBA::ORB_ptr orb, CORBA::Object_ptr ref, const std::string& key,
                              const sigset_t& stopSignals, long seconds) {

@@ -8,45 +8,15 @@
 #include <string>
 
 #include "Types.hh"
-#include "tests/interop/omni/CommandLine.h"
 #include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/ServerOptions.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
 
-using zembra::interop::CommandLine;
 using zembra::interop::OrbArgs;
 
 constexpr std::string_view kUsage = "types_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
-
-struct Options {
-    long port = 0;
-    std::string key = "Types";
-    std::string iorFile;
-    std::string giop = "1.2";
-    long seconds = 0;
-};
-
-Options parse(int argc, char** argv) {
-    CommandLine cl(argc, argv, kUsage);
-    Options o;
-    while (!cl.done()) {
-        std::string opt = cl.take();
-        if (opt == "--port")
-            o.port = cl.number(opt, 0, 65535);
-        else if (opt == "--key")
-            o.key = cl.value(opt);
-        else if (opt == "--ior")
-            o.iorFile = cl.value(opt);
-        else if (opt == "--giop")
-            o.giop = cl.giopVersion(opt);
-        else if (opt == "--seconds")
-            o.seconds = cl.number(opt, 1, 86400);
-        else
-            cl.fail("unknown option '" + opt + "'");
-    }
-    return o;
-}
 
 CORBA::TypeCode_ptr typeNamed(const std::string& which) {
     static const std::map<std::string, CORBA::TypeCode_ptr> types = {
@@ -69,7 +39,7 @@ public:
     CORBA::Any* echoAny(const CORBA::Any& a) override { return new CORBA::Any(a); }
 };
 
-int serve(const Options& o, const sigset_t& stopSignals) {
+int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
     OrbArgs args("types_server");
     args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
     args.add("-ORBmaxGIOPVersion", o.giop);
@@ -87,7 +57,7 @@ int serve(const Options& o, const sigset_t& stopSignals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o = parse(argc, argv);
+    const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "Types");
     return zembra::interop::serverMain("types_server",
                                        [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
 }

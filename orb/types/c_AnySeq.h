@@ -1,0 +1,17 @@
+#pragma once
+// IDL sequence<any>: the slots share the caller's cOrbAny objects. Also the RMI-IIOP boxed array of
+// objects.
+
+#include "orb/types/SequenceKinds.h"
+#include "orb/types/SequenceOf.h"
+
+namespace zembra {
+
+extern template class SequenceOf<seqkind::Any>;
+
+class c_AnySeq final : public SequenceOf<seqkind::Any> {
+public:
+    std::string_view className() const override { return "c_AnySeq"; }
+};
+
+}  // namespace zembra

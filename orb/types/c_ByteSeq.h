@@ -1,0 +1,17 @@
+#pragma once
+// IDL sequence<octet>: the octets travel in one run each way. Also the RMI-IIOP boxed array of
+// bytes.
+
+#include "orb/types/SequenceKinds.h"
+#include "orb/types/SequenceOf.h"
+
+namespace zembra {
+
+extern template class SequenceOf<seqkind::Byte>;
+
+class c_ByteSeq final : public SequenceOf<seqkind::Byte> {
+public:
+    std::string_view className() const override { return "c_ByteSeq"; }
+};
+
+}  // namespace zembra
