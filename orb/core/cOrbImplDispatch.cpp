@@ -322,7 +322,9 @@ platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOr
                     mZembra::raiseSys(SysEx::TIMEOUT, 0, CompletedMAYBE,
                                       "ReplyEndTime " + std::to_string(lRelativeRoundtripTimeout_) + "ms");
                 }
-                performWork(kNestedPassMs);
+                // While the reply keeps arriving the nested pass does not wait: a large reply comes
+                // in slices, and each would otherwise cost a whole nested wait.
+                performWork(readable ? 0 : kNestedPassMs);
                 if (!conn(lOCId).oReqList) return;
             }
             // Whoever delivered the result has unlinked it, unless it was there before the wait.

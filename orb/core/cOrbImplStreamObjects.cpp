@@ -14,18 +14,7 @@
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-namespace {
-
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
-
-}  // namespace
+using platform::convertedTo;
 
 std::shared_ptr<cOrbObject> cOrbImpl::readObjectFrom(cOrbStream& oIn) {
     auto ref = std::make_shared<cOrbObjRef>();
@@ -51,6 +40,7 @@ std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
 }
 
 void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
+    // Null and values are the type system's; a reference goes out here.
     if (typeSystem_->writeAbstractValue(oOut, oAbstract)) return;
     oOut.writeBoolean(true);
     oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
