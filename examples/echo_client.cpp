@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "orb/types/cCBStructMember.h"
+#include "orb/types/cCBStructMemberSeq.h"
 #include "orb/zembra.h"
 
 using namespace zembra;
@@ -134,6 +136,11 @@ public:
         moved.label = out.readString();
         return moved;
     }
+    std::shared_ptr<cOrbAny> echoAny(const std::shared_ptr<cOrbAny>& a) {
+        Call c(*ref_, "echoAny");
+        c.in().writeAny(a);
+        return c.invoke().readAny();
+    }
 
 private:
     // One request: made at once, its arguments written, then invoked. A user exception in the
@@ -218,9 +225,94 @@ std::string compareOctets(const std::vector<uint8_t>& sent, const std::vector<ui
     return text;
 }
 
+const char* const kText = "h\xc3\xa9llo, w\xc3\xb6rld";  // héllo, wörld
+
+// --- Anys: built through the ORB's TypeCodes and the Any's typed members, read back by walking
+// their positions ---
+
+std::shared_ptr<cOrbAny> anyOf(const std::shared_ptr<cOrbTypeCode>& type) {
+    auto any = std::make_shared<cOrbAny>();
+    any->initByDefaultValue(type);
+    return any;
+}
+
+// Made once: a second create under the same id would replace the cached TypeCode.
+std::shared_ptr<cOrbTypeCode> pointType(cOrbImpl& orb) {
+    const std::pair<const char*, std::shared_ptr<cOrbTypeCode>> fields[] = {
+        {"x", orb.createPrimitiveTc(tk_long)}, {"y", orb.createPrimitiveTc(tk_long)}, {"label", orb.createStringTc(0)}};
+    auto members = std::make_shared<cCBStructMemberSeq>();
+    members->Length(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        auto m = std::make_shared<cCBStructMember>();
+        m->name(fields[i].first);
+        m->p_type(fields[i].second);
+        members->Item(i, m);
+    }
+    return orb.createStructTc("IDL:Demo/Point:1.0", "Point", members);
+}
+
+std::shared_ptr<cOrbAny> pointAny(const std::shared_ptr<cOrbTypeCode>& type, const Point& p) {
+    auto any = anyOf(type);
+    any->insertLong(p.x);
+    any->nextPos();
+    any->insertLong(p.y);
+    any->nextPos();
+    any->insertString(p.label);
+    return any;
+}
+
+// The Anys that echoAny sends, one of each shape.
+std::vector<std::shared_ptr<cOrbAny>> sampleAnys(cOrbImpl& orb) {
+    auto longs = anyOf(orb.createSequenceTc(0, orb.createPrimitiveTc(tk_long)));
+    const int32_t values[] = {7, -1, INT32_MAX};
+    longs->seqSetLength(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        longs->setPos(i);
+        longs->insertLong(values[i]);
+    }
+    auto text = anyOf(orb.createStringTc(0));
+    text->insertString(kText);
+    auto number = anyOf(orb.createPrimitiveTc(tk_long));
+    number->insertLong(-42);
+    auto nested = anyOf(orb.createPrimitiveTc(tk_any));
+    const std::shared_ptr<cOrbTypeCode> point = pointType(orb);
+    nested->insertAny(pointAny(point, {5, 6, "in"}));
+    return {pointAny(point, {3, -4, "p"}), longs, text, number, nested};
+}
+
+std::string describe(cOrbAny& any) {
+    switch (any.getOrigType()->kind()) {
+        case tk_struct: {
+            Point p;
+            any.rewind();
+            p.x = any.getLong();
+            any.nextPos();
+            p.y = any.getLong();
+            any.nextPos();
+            p.label = any.getString();
+            return "Point" + describe(p);
+        }
+        case tk_sequence: {
+            std::string out;
+            for (int32_t i = 0; i < any.seqGetLength(); ++i) {
+                any.setPos(i);
+                out += (i > 0 ? ", " : "") + std::to_string(any.getLong());
+            }
+            return "[" + out + "]";
+        }
+        case tk_string:
+            return quoted(any.getString());
+        case tk_long:
+            return std::to_string(any.getLong());
+        case tk_any:
+            return "any(" + describe(*any.getAny()) + ")";
+        default:
+            return "kind " + std::to_string(any.getOrigType()->kind());
+    }
+}
+
 // --- The calls ---
 
-const char* const kText = "h\xc3\xa9llo, w\xc3\xb6rld";                               // héllo, wörld
 const char* const kWText = "w\xc3\xb6rld \xe2\x82\xac \xf0\x9f\x98\x80";               // wörld € 😀
 constexpr size_t kLargeOctets = size_t{1} << 20;
 constexpr int kPings = 3;
@@ -296,6 +388,15 @@ std::vector<Check> checks() {
         {"self", "add=3", [](EchoStub& e) { return "add=" + std::to_string(e.self().add(1, 2)); }},
         {"movePoint", "{x=13, y=-4, label=\"p+\"}",
          [](EchoStub& e) { return describe(e.movePoint({3, -4, "p"}, 10)); }},
+        {"echoAny",
+         "Point{x=3, y=-4, label=\"p\"} [7, -1, 2147483647] " + quoted(kText) +
+             " -42 any(Point{x=5, y=6, label=\"in\"})",
+         [](EchoStub& e) {
+             std::string out;
+             for (const auto& sent : sampleAnys(*cZembra{}.defaultOrb()))
+                 out += (out.empty() ? "" : " ") + describe(*e.echoAny(sent));
+             return out;
+         }},
     };
 }
 
@@ -353,8 +454,6 @@ bool runChecks(const Options& o, EchoStub& echo) {
         allOk = allOk && !line.starts_with("FAIL");
         std::cout << c.name << ": " << line << std::endl;
     }
-    // Any values come with the type system.
-    if (o.only.empty() && o.skip.count("echoAny") == 0) std::cout << "echoAny: skipped: no Any values yet" << std::endl;
     return allOk;
 }
 

@@ -96,7 +96,7 @@ public:
             out.writeLong(y);
             out.writeString(label + "+");
         } else if (op == "echoAny") {
-            z.raiseBADOPERATION(0, CompletedNO, "Any values are not supported yet");
+            out.writeAny(in.readAny());
         } else {
             z.raiseBADOPERATION(0, CompletedNO, "no operation '" + op + "'");
         }

@@ -1,5 +1,4 @@
-// The user exceptions' stream members. Their Any members wait for Any values and refuse until
-// then.
+// The user exceptions' stream and Any members.
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/StandardUserException.h"
@@ -7,7 +6,6 @@
 #include "orb/foundation/mZembra.h"
 
 namespace zembra {
-using mZembra::notYet;
 
 // Neither the plain class nor the standard ones have members: the id is all there is.
 void cOrbException::initByRead(CdrReader&) {}
@@ -19,7 +17,8 @@ void StandardUserException::initByRead(CdrReader&) {}
 void StandardUserException::writeMe(CdrWriter& oOut) const {
     labeled(kind_.writeLabel, [&] { oOut.writeString(std::string(kind_.repoId)); });
 }
-void StandardUserException::initByAny(cOrbAny&) { notYet(); }
-void StandardUserException::insertIntoAny(cOrbAny&) { notYet(); }
+// No members to take or store.
+void StandardUserException::initByAny(cOrbAny&) {}
+void StandardUserException::insertIntoAny(cOrbAny&) {}
 
 }  // namespace zembra

@@ -23,6 +23,7 @@
 #include "orb/types/cCBValueMember.h"
 #include "orb/types/cCBValueMemberSeq.h"
 #include "orb/types/cCBWStringValueSeq.h"
+#include "orb/types/cOrbAny.h"
 #include "orb/types/c_AnySeq.h"
 #include "orb/types/c_BooleanSeq.h"
 #include "orb/types/c_ByteSeq.h"
@@ -66,6 +67,7 @@ constexpr Maker kMakers[] = {
     {C::cOrbImpl, make<cOrbImpl>},
     {C::cOrbObjRef, make<cOrbObjRef>},
     {C::cOrbRequest, make<cOrbRequest>},
+    {C::cOrbAny, make<cOrbAny>},
     {C::cCBIDLType, make<cCBIDLType>},
     {C::cCBStructMember, make<cCBStructMember>},
     {C::cCBUnionMember, make<cCBUnionMember>},

@@ -27,13 +27,12 @@ ZembraEchoServer::Options serverOptions(std::string giop, std::string key = "Ech
 class OmniClientToZembra : public ::testing::TestWithParam<VersionCase> {};
 
 // Each line is "ok" or a skip the peer names (it sends wide strings under GIOP 1.2 only, to a
-// reference that names a wchar code set). Not called: echoAny, which needs the Any, and under
-// GIOP 1.1 the large octet sequence (its own test below).
+// reference that names a wchar code set). Not called under GIOP 1.1: the large octet sequence
+// (its own test below).
 TEST_P(OmniClientToZembra, EveryOperationAnswered) {
     const VersionCase& c = GetParam();
     ZembraEchoServer server(serverOptions(c.giop));
-    std::string skip = "echoAny";
-    if (c.giop == "1.1") skip += ",echoOctetsLarge";
+    const std::string skip = c.giop == "1.1" ? "echoOctetsLarge" : "";
     const ChildProcess::Finished run =
         runEchoClient(c.viaCorbaloc ? server.corbaloc() : server.ior(), {"--giop", c.giop, "--skip", skip});
     ASSERT_EQ(run.status, 0) << run.output();
@@ -42,7 +41,8 @@ TEST_P(OmniClientToZembra, EveryOperationAnswered) {
     EXPECT_EQ(clientLine(run, "self"), "self: ok add=3");
     EXPECT_EQ(clientLine(run, "fail"), "fail: ok Oops code=42 why=\"fail(42)\"");
     EXPECT_EQ(clientLine(run, "failSystem"), "failSystem: ok BAD_PARAM minor=7 completed=NO");
-    EXPECT_EQ(run.lines.size(), c.giop == "1.1" ? 12u : 13u) << run.output();
+    EXPECT_EQ(clientLine(run, "echoAny"), "echoAny: ok Point{x=1, y=2, label=\"any\"}");
+    EXPECT_EQ(run.lines.size(), c.giop == "1.1" ? 13u : 14u) << run.output();
     EXPECT_TRUE(server.process().running());
 }
 
@@ -58,11 +58,12 @@ TEST(OmniClientToZembraTest, LargeMessageUnderGiop11IsRefused) {
     EXPECT_EQ(clientLine(run, "add"), "add: ok 42") << run.output();
 }
 
-TEST(OmniClientToZembraTest, AnyRaisesBadOperation) {
+// omniORB's Any of a Point through our server's echo and back.
+TEST(OmniClientToZembraTest, AnyComesBack) {
     ZembraEchoServer server;
     const ChildProcess::Finished run = runEchoClient(server.ior(), {"--only", "echoAny"});
-    EXPECT_EQ(run.status, 1) << run.output();
-    EXPECT_EQ(clientLine(run, "echoAny"), "echoAny: FAIL BAD_OPERATION minor=0 completed=NO");
+    EXPECT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(clientLine(run, "echoAny"), "echoAny: ok Point{x=1, y=2, label=\"any\"}");
 }
 
 class CatiorReadsOurIor : public ::testing::TestWithParam<std::string> {};

@@ -33,8 +33,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The operations our client calls (echoAny waits for Any values).
-const std::set<std::string> kCalled = echoOperationsBut({"echoAny"});
+// The operations our client calls: all of them.
+const std::set<std::string> kCalled = echoOperationsBut({});
+
+// What echoAny's five Anys (a Point, a sequence, a string, a long, a nested Any) come back as.
+const std::string kAnyLine =
+    "echoAny: ok Point{x=3, y=-4, label=\"p\"} [7, -1, 2147483647] \"h\xc3\xa9llo, w\xc3\xb6rld\" -42 "
+    "any(Point{x=5, y=6, label=\"in\"})";
 
 // How the echoWString line starts against the peer, which takes wide strings only under GIOP 1.2.
 std::string wideLineFromPeer(const std::string& giop) {
@@ -66,6 +71,7 @@ TEST_P(OurClientVersionTest, CallsEveryOperation) {
     EXPECT_EQ(clientLine(run, "echoString"), "echoString: ok \"h\xc3\xa9llo, w\xc3\xb6rld\"");
     EXPECT_EQ(clientLine(run, "fail"), "fail: ok Oops code=42 why=\"fail(42)\"");
     EXPECT_EQ(clientLine(run, "failSystem"), "failSystem: ok BAD_PARAM minor=7 completed=NO");
+    EXPECT_EQ(clientLine(run, "echoAny"), kAnyLine) << "navigated after omniORB's echo";
     std::set<std::string> ops = operationsIn(server.takeRequests(), c.giop);
     // A corbaloc reference names no type: narrowing asks.
     if (c.viaCorbaloc) {
@@ -150,7 +156,8 @@ TEST_P(OurClientToOurServer, EveryCallAnswered) {
     ZembraEchoServer server(options);
     ChildProcess::Finished run = runZembraEchoClient(c.viaCorbaloc ? server.corbaloc() : server.ior());
     EXPECT_EQ(run.status, 0) << run.output();
-    EXPECT_EQ(run.lines.size(), kCalled.size() + 2) << "the large payload and echoAny's skip besides";
+    EXPECT_EQ(run.lines.size(), kCalled.size() + 1) << "the large payload besides";
+    EXPECT_EQ(clientLine(run, "echoAny"), kAnyLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OurClientToOurServer, ::testing::ValuesIn(kVersionCases), versionCaseName);

@@ -180,6 +180,28 @@ std::vector<Row> rowsObject() {
     return {ZM(setObjRef), ZM(getObjRef), ZM(getId)};
 }
 
+std::vector<Row> rowsAny() {
+    using T = cOrbAny;
+    return {
+        ZM(initByReadValue),  ZM(initByDefaultValue), ZM(initByAnyValue),  ZM(writeValue),
+        ZM(getType),          ZM(getOrigType),        ZM(setPos),          ZM(rewind),
+        ZM(nextPos),          ZM(componentCount),     ZM(currentComponent), ZM(copy),
+        ZM(insertBoolean),    ZM(insertOctet),        ZM(insertChar),      ZM(insertShort),
+        ZM(insertUshort),     ZM(insertLong),         ZM(insertUlong),     ZM(insertFloat),
+        ZM(insertDouble),     ZM(insertString),       ZM(insertReference), ZM(insertTypecode),
+        ZM(insertLonglong),   ZM(insertUlonglong),    ZM(insertLongdouble), ZM(insertWchar),
+        ZM(insertWstring),    ZM(insertAny),          ZM(insertVal),       ZM(insertAbstract),
+        ZM(getBoolean),       ZM(getOctet),           ZM(getChar),         ZM(getShort),
+        ZM(getUshort),        ZM(getLong),            ZM(getUlong),        ZM(getFloat),
+        ZM(getDouble),        ZM(isString),           ZM(getString),       ZM(getReference),
+        ZM(getTypecode),      ZM(getLonglong),        ZM(getUlonglong),    ZM(getLongdouble),
+        ZM(getWchar),         ZM(getWstring),         ZM(getAny),          ZM(getVal),
+        ZM(getAbstract),      ZM(seqGetLength),       ZM(seqSetLength),    ZM(unionGetDiscriminator),
+        ZM(unionSetDiscriminator), ZM(unionSetToDefaultMember), ZM(unionSetToNoActiveMember),
+        ZM(unionHasNoActiveMember), ZM(unionMember),
+    };
+}
+
 std::vector<Row> rowsIDLType() {
     using T = cCBIDLType;
     return {ZM(defKind), ZM(typeProp), ZM(destroy)};
@@ -280,6 +302,7 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cOrbSkeleton, rowsSkeleton},
         {C::cOrbObject, rowsObject},
         {C::cCBIDLType, rowsIDLType},
+        {C::cOrbAny, rowsAny},
         {C::cCBStructMember, rowsStructMember},
         {C::cCBUnionMember, rowsUnionMember},
         {C::cCBValueMember, rowsValueMember},

@@ -32,7 +32,8 @@ constexpr int32_t kLibrary = static_cast<int32_t>(0x80040000u);
 const std::set<std::string> kBuiltNow = {
     "cZembra",         "cOrbException",     "cOrbInvalidName",   "cOrbTypeCodeBadKind", "cOrbTypeCodeBounds",
     "cOrbStream",      "cOrblongdouble",    "cOrbSocket",        "cOrbImpl",            "cOrbObjRef",
-    "cOrbRequest",     "cCBIDLType",        "cCBStructMember",   "cCBUnionMember",    "cCBValueMember",      "c_StringSeq",
+    "cOrbRequest",     "cOrbAny",           "cCBIDLType",        "cCBStructMember",     "cCBUnionMember",
+    "cCBValueMember",  "c_StringSeq",
     "c_WstringSeq",    "c_BooleanSeq",      "c_ByteSeq",         "c_CharSeq",           "c_IntegerSeq",
     "c_WcharSeq",      "c_LongSeq",         "c_SingleSeq",       "c_DoubleSeq",         "c_VariantSeq",
     "c_LongdoubleSeq", "c_AnySeq",          "cCBWStringValueSeq", "cCBStructMemberSeq", "cCBUnionMemberSeq",

@@ -13,6 +13,7 @@
 #include "orb/types/TCKind.h"
 #include "orb/types/TypeSystem.h"
 #include "tests/support/FakeOrb.h"
+#include "tests/types/FakeOrbTypes.h"
 #include "tests/types/TypeCodeSamples.h"
 
 using namespace zembra;
@@ -22,20 +23,8 @@ namespace {
 
 using Octets = std::vector<uint8_t>;
 
-class TypeCodeWire : public ::testing::Test {
+class TypeCodeWire : public FakeOrbTypes {
 protected:
-    void SetUp() override {
-        auto ts = std::make_unique<TypeSystem>();
-        types = ts.get();
-        orb->types = std::move(ts);
-    }
-    void TearDown() override { mZembra::takeUserException(); }
-
-    std::shared_ptr<cOrbStream> stream() {
-        auto s = std::make_shared<cOrbStream>();
-        s->initStream(orb, cOrbStream::kGIOP_1_2);
-        return s;
-    }
     // A stream holding the octets, positioned at 0.
     std::shared_ptr<cOrbStream> loaded(const Octets& octets) {
         auto s = stream();
@@ -59,11 +48,6 @@ protected:
         in->readEncapOpen(in->readUlong());
         return in->readTypeCode();
     }
-    TcPtr prim(int32_t kind) { return f().createPrimitiveTc(kind); }
-    TypeCodeCache& f() { return types->typeCodes(); }
-
-    std::shared_ptr<FakeOrb> orb = makeFakeOrb();
-    TypeSystem* types = nullptr;
 };
 
 // The same structure, compared member by member.
