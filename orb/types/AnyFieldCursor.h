@@ -11,6 +11,8 @@
 
 namespace zembra {
 
+class cCBIDLType;
+
 class AnyFieldCursor {
 public:
     explicit AnyFieldCursor(const std::shared_ptr<cOrbAny>& any) : any_(platform::deref(any)) {}
