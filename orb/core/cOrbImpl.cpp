@@ -121,7 +121,7 @@ void cOrbImpl::releaseListenPoints(int32_t count) {
 void cOrbImpl::destroy() {
     labeled("destroy", [&] {
         if (iState_ != OrbState::ORB_STATE_SHUT_DOWN) shutdown(true);
-        colValueFactories_.reset();
+        typeSystem_->dropValueFactories();
         colInitRefs_.Clear();
         colInitRefIds_.Clear();
         iState_ = OrbState::ORB_STATE_DESTROYED;

@@ -9,7 +9,7 @@
 // cOrbImplEventLoop.cpp (performWork, run), cOrbImplAdapter.cpp (object adapter),
 // cOrbImplUrls.cpp (object URLs), cOrbImplInitRefs.cpp (initial references),
 // cOrbImplStreamObjects.cpp (references in streams), cOrbImplTypeCodes.cpp (the TypeCode
-// factory), cOrbImplPending.cpp (members still to be built).
+// factory); the value-factory registry forwards to the type system.
 
 #include <cstdint>
 #include <functional>
@@ -150,9 +150,13 @@ public:
     void MaxConnections(int32_t value);
     StreamTypes& streamTypes() override { return *typeSystem_; }
     std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
-                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory);
-    void unregisterValueFactory(const std::string& RepositoryId);
-    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId);
+                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory) {
+        return typeSystem_->registerValueFactory(RepositoryId, ValueFactory);
+    }
+    void unregisterValueFactory(const std::string& RepositoryId) { typeSystem_->unregisterValueFactory(RepositoryId); }
+    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId) {
+        return typeSystem_->lookupValueFactory(RepositoryId);
+    }
 
     // --- For the library's other classes ---
 
@@ -170,6 +174,8 @@ public:
     std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                        const std::shared_ptr<cOrbValueBase>& oValueBase) override;
     void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
+    std::shared_ptr<cCBIDLType> typeDefOf(const std::shared_ptr<cOrbObject>& obj) override;
+    std::shared_ptr<cOrbObject> objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) override;
 
     // Passes nest while servants wait for replies. Beyond this depth a connection that already has
     // a request being served gets no further one until the stack unwinds: new requests wait on it,
@@ -357,8 +363,8 @@ private:
     int32_t aIdleLimits_[3] = {-1, -1, -1};  // idle, reuse and round-trip limits the deadlines used
     int32_t lLastReqId_ = 0;
     uint32_t lConnTblGen_ = 0;
-    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> colValueFactories_;
-    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB.
+    // TypeCodes, Anys and values on the wire, for the streams bound to this ORB; it holds the
+    // value factories.
     std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
 

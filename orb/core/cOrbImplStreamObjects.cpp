@@ -3,9 +3,11 @@
 
 #include <memory>
 
+#include "orb/core/cCBIDLType.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
+#include "orb/core/mCBIDLType.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
@@ -14,18 +16,7 @@
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-namespace {
-
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
-
-}  // namespace
+using platform::convertedTo;
 
 std::shared_ptr<cOrbObject> cOrbImpl::readObjectFrom(cOrbStream& oIn) {
     auto ref = std::make_shared<cOrbObjRef>();
@@ -51,9 +42,16 @@ std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
 }
 
 void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
+    // Null and values are the type system's; a reference goes out here.
     if (typeSystem_->writeAbstractValue(oOut, oAbstract)) return;
     oOut.writeBoolean(true);
     oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
 }
+
+std::shared_ptr<cCBIDLType> cOrbImpl::typeDefOf(const std::shared_ptr<cOrbObject>& obj) {
+    return mCBIDLType::narrowUnchecked(obj);
+}
+
+std::shared_ptr<cOrbObject> cOrbImpl::objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) { return stub; }
 
 }  // namespace zembra

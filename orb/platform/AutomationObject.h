@@ -39,6 +39,11 @@ private:
 template <class T>
 T& deref(const std::shared_ptr<T>& p);
 
+// The object as one of its other interfaces; null stays null, an object without it is a type
+// mismatch (13).
+template <class To, class From>
+std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p);
+
 }  // namespace zembra::platform
 
 #include "orb/platform/ErrNumbers.h"
@@ -48,4 +53,11 @@ template <class T>
 T& zembra::platform::deref(const std::shared_ptr<T>& p) {
     if (!p) raisePlatform(errObjectNotSet);
     return *p;
+}
+
+template <class To, class From>
+std::shared_ptr<To> zembra::platform::convertedTo(const std::shared_ptr<From>& p) {
+    auto out = std::dynamic_pointer_cast<To>(p);
+    if (p && !out) raisePlatform(errTypeMismatch);
+    return out;
 }

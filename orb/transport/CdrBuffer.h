@@ -50,6 +50,7 @@ public:
     // earlier buffer needs settling: there is none (release left none, or it never had one).
     void allocate(int32_t size) {
         buffer_.allocate(size);
+        chunkEnd_ = chunkOuterEof_ = -1;
         bufStart_ = 0;
         relPos_ = relEof_ = 0;
         pastEnd_ = false;
@@ -173,11 +174,16 @@ public:
         std::ptrdiff_t end = (relPos_ + 2 * A - 1) & -A;
         T v;
         if (end > readRoom_) [[unlikely]] {
-            if (end > readEnd_) failRead(bufStart_ + end - A);
-            settleFor(end);
-            std::memcpy(&v, base_ + end - A, sizeof(T));
-            // Octets past the defined ones read as zero.
-            if (end > room_) v = definedPart(v, room_ - (end - A));
+            if (chunkEnd_ >= 0) end = chunkedEnd(end, A);
+            if (end > readRoom_) {
+                if (end > readEnd_) failRead(bufStart_ + end - A);
+                settleFor(end);
+                std::memcpy(&v, base_ + end - A, sizeof(T));
+                // Octets past the defined ones read as zero.
+                if (end > room_) v = definedPart(v, room_ - (end - A));
+            } else {
+                std::memcpy(&v, base_ + end - A, sizeof(T));
+            }
         } else {
             std::memcpy(&v, base_ + end - A, sizeof(T));
         }
@@ -230,6 +236,27 @@ public:
         }
         storeAt(base_ + end - A, inOrder);
         relPos_ = end;
+    }
+
+    // --- Chunks of a value's state (reading) ---
+
+    // A chunk of `length` octets (at most those available) opens at the position: the data end
+    // becomes its end. A primitive read that begins at that end, or behind it, goes on in the
+    // next chunk when a chunk length follows (a peer may split state where its buffer fills).
+    void openChunk(int32_t length) {
+        settleFor(relPos_ + length);
+        chunkOuterEof_ = bufStart_ + dataEnd();
+        eofAt(relPos_ + length);
+        pastEnd(false);
+        chunkEnd_ = bufStart_ + relEof_;
+    }
+    bool chunkOpen() const { return chunkEnd_ >= 0; }
+    // The data end outside the chunk returns, and the position moves to the chunk's end (what
+    // was left unread is passed over).
+    void closeChunk() {
+        const int64_t end = chunkEnd_, outer = chunkOuterEof_;
+        chunkEnd_ = chunkOuterEof_ = -1;
+        setPositions(bufStart_, end, outer);
     }
 
     // --- Failures ---
@@ -307,6 +334,30 @@ private:
         else ::new (static_cast<void*>(p)) Octets8(v);
     }
 
+    // A read of `a` octets ending at `end` that lies past the open chunk's end: when the next
+    // chunk's length follows the chunk, the position moves behind it and the read's end follows.
+    // Inline: a call on the read path, even one never taken, makes a loop of reads keep its
+    // floating-point values in integer registers.
+    [[gnu::always_inline]] std::ptrdiff_t chunkedEnd(std::ptrdiff_t end, std::ptrdiff_t a) {
+        // Only while the data end is the chunk's (not that of an encapsulation inside it).
+        while (end - a >= relEof_ && bufStart_ + relEof_ == chunkEnd_) {
+            const std::ptrdiff_t lengthAt = alignUp<4>(relEof_);
+            const auto outer = static_cast<std::ptrdiff_t>(chunkOuterEof_ - bufStart_);
+            if (lengthAt + 4 > outer) break;
+            uint32_t raw;
+            std::memcpy(&raw, base_ + lengthAt, sizeof raw);
+            const auto length = static_cast<int32_t>(swaps() ? byteSwapped(raw) : raw);
+            // An end tag, a value tag or a length beyond the data: the chunked state ends here.
+            if (length < 1 || length > 0x7FFFFEFF || lengthAt + 4 + length > outer) break;
+            settleDefined();
+            relPos_ = lengthAt + 4;
+            eofAt(relPos_ + length);
+            pastEnd(false);
+            chunkEnd_ = bufStart_ + relEof_;
+            end = (relPos_ + 2 * a - 1) & -a;
+        }
+        return end;
+    }
     // A read at `at` passes the buffer: the position moves there (aligned) and the read fails.
     [[noreturn]] void failRead(int64_t at);
     // Octets up to the end `end` (from the origin) can be read: those not yet written read as
@@ -333,6 +384,9 @@ private:
     std::ptrdiff_t writeRoom_ = -1;   // readEnd_, or -1 where writes take makeRoom
     std::ptrdiff_t readEnd_ = -1;     // the capacity from the origin: reads past it fail
     bool littleEndian_ = false;
+    // The open chunk's end and the data end outside it, absolute; -1 when no chunk is open.
+    int64_t chunkEnd_ = -1;
+    int64_t chunkOuterEof_ = -1;
 };
 
 }  // namespace zembra

@@ -11,6 +11,7 @@
 
 namespace zembra {
 
+class cCBIDLType;
 class cOrbAbstractBase;
 class cOrbObject;
 class cOrbStream;
@@ -42,6 +43,11 @@ public:
     virtual std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                                const std::shared_ptr<cOrbValueBase>& oValueBase) = 0;
     virtual void writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) = 0;
+    // The IDLType stub of the core, which the member records below it hold as their type_def: an
+    // object read from a stream as a stub, narrowed without asking the object (reading never
+    // connects to a host named in the data), and a stub as the object to write. Null stays null.
+    virtual std::shared_ptr<cCBIDLType> typeDefOf(const std::shared_ptr<cOrbObject>& obj) = 0;
+    virtual std::shared_ptr<cOrbObject> objectOfTypeDef(const std::shared_ptr<cCBIDLType>& stub) = 0;
 
 protected:
     StreamOrb() = default;

@@ -49,6 +49,7 @@ void cOrbStream::initStream(std::shared_ptr<StreamOrb> Orb, int16_t GIOPVersion,
 
 void cOrbStream::destroy() {
     if (!oOrb_) return;
+    valueState_ = ValueState{};
     typeCodeTable_.reset();
     valueTable_.reset();
     repIdTable_.reset();

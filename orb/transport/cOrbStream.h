@@ -8,7 +8,8 @@
 // cOrbStreamPrimitives.cpp (primitive and string types), cOrbStreamFraming.cpp (GIOP messages,
 // fragments, IOR text, the hex dump), cOrbStreamObjects.cpp (object references and abstract
 // interfaces: references through the ORB, values through the type system), cOrbStreamTypes.cpp
-// (TypeCodes, Any and values, which the type system reads and writes).
+// (TypeCodes, Any and values, which the type system reads and writes), cOrbStreamValues.cpp
+// (value repository ids and chunks). The octets and positions are a CdrBuffer's.
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,7 @@
 
 namespace zembra {
 
+class cCBIDLType;
 class cOrbSocket;
 class cOrbObject;
 class cOrbTypeCode;
@@ -174,6 +176,32 @@ public:
         int64_t freeComponents = 0;
     };
     TypeReadState& typeState() { return typeState_; }
+    // A member record's type_def: an object reference narrowed to the IDLType stub without asking
+    // the object, and a stub written as its reference (null: the nil reference).
+    std::shared_ptr<cCBIDLType> readTypeDef();
+    void writeTypeDef(const std::shared_ptr<cCBIDLType>& stub);
+
+    // The value encoding's state in this stream (its nesting counts in typeState's depth); the
+    // stream's destroy sets it back.
+    struct ValueState {
+        int32_t valueNest = 0;  // chunked values being written or read, one inside the other
+        int32_t chunkPos = 0;   // writing: just behind the open chunk's length placeholder; 0: none
+    };
+    ValueState& valueState() { return valueState_; }
+    // Repository ids of values, written once and then as indirections to the first.
+    void writeValRepId(const std::string& id);
+    std::string readValRepId();
+    // Chunks of a value's state. Ending a chunk that is not open does nothing; an empty chunk
+    // is not written.
+    void writeChunkStart();
+    void writeChunkEnd();
+    void readChunkStart(int32_t length);
+    void readChunkEnd();
+    // Takes back what was written from pos (at or below the position) on: the data ends there.
+    void truncateTo(int32_t pos);
+    // The target of an indirection whose offset long lies at `at`: at + offset, moved up to
+    // the next multiple of 4 from the origin (an offset may land on the alignment octets).
+    int32_t indirectionTarget(int32_t at, int32_t offset) const;
 
 private:
     // The ORB's type system (object not set, 91, without an ORB).
@@ -260,6 +288,7 @@ private:
     std::unique_ptr<TypeCodeTable> typeCodeTable_;
     std::unique_ptr<ValueTable> valueTable_;
     std::unique_ptr<RepIdTable> repIdTable_;
+    ValueState valueState_;
     TypeReadState typeState_;
 };
 

@@ -25,6 +25,15 @@ void cOrbStream::writeObject(const std::shared_ptr<cOrbObject>& Obj) {
     });
 }
 
+std::shared_ptr<cCBIDLType> cOrbStream::readTypeDef() {
+    const std::shared_ptr<cOrbObject> obj = readObject();
+    return obj ? platform::deref(oOrb_).typeDefOf(obj) : nullptr;
+}
+
+void cOrbStream::writeTypeDef(const std::shared_ptr<cCBIDLType>& stub) {
+    writeObject(stub ? platform::deref(oOrb_).objectOfTypeDef(stub) : nullptr);
+}
+
 std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr<cOrbValueBase>& oValueBase) {
     return labeled("readAbstract", [&] {
         return platform::deref(oOrb_).readAbstractFrom(*this, oValueBase);

@@ -1,12 +1,19 @@
-// The shared fields of the member records. The type definition comes with the IDLType stub.
+// The fields every member record shares on the wire.
 
 #include "orb/types/MemberRecord.h"
 
-#include "orb/foundation/mZembra.h"
+#include "orb/transport/cOrbStream.h"
 
 namespace zembra {
 
-std::shared_ptr<cCBIDLType> MemberRecord::type_def() const { mZembra::notYet(); }
-void MemberRecord::type_def(const std::shared_ptr<cCBIDLType>&) { mZembra::notYet(); }
+void MemberRecord::readTypeFields(cOrbStream& oIn) {
+    p_type_ = oIn.readTypeCode();
+    type_def_ = oIn.readTypeDef();
+}
+
+void MemberRecord::writeTypeFields(cOrbStream& oOut) const {
+    oOut.writeTypeCode(p_type_);
+    oOut.writeTypeDef(type_def_);
+}
 
 }  // namespace zembra

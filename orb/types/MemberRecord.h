@@ -10,6 +10,7 @@
 
 namespace zembra {
 
+class cOrbStream;
 class cOrbTypeCode;
 class cCBIDLType;
 
@@ -20,11 +21,16 @@ public:
     std::shared_ptr<cOrbTypeCode> p_type() const { return p_type_; }
     void p_type(const std::shared_ptr<cOrbTypeCode>& value) { p_type_ = value; }
     // Usually nil.
-    std::shared_ptr<cCBIDLType> type_def() const;
-    void type_def(const std::shared_ptr<cCBIDLType>& value);
+    std::shared_ptr<cCBIDLType> type_def() const { return type_def_; }
+    void type_def(const std::shared_ptr<cCBIDLType>& value) { type_def_ = value; }
 
 protected:
     MemberRecord() = default;
+
+    // The CDR fields every record ends with (a value member adds its access after them): the
+    // type, then the type definition as an object reference.
+    void readTypeFields(cOrbStream& oIn);
+    void writeTypeFields(cOrbStream& oOut) const;
 
 private:
     std::string name_;

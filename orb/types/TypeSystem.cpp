@@ -1,8 +1,9 @@
-// The type system's stream members for values and abstract interfaces. Values are built later:
-// until then each raises NO_IMPLEMENT minor 0. TypeCodes and Any: TypeSystemTypeCodes.cpp.
+// The type system's members for abstract interfaces. TypeCodes and Any: TypeSystemTypeCodes.cpp;
+// values and the value-factory registry: TypeSystemValues.cpp.
 
 #include "orb/types/TypeSystem.h"
 
+#include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/platform/OrbError.h"
@@ -11,37 +12,27 @@
 #include "orb/types/cOrbValueBase.h"
 
 namespace zembra {
-namespace {
-
-using mZembra::notYet;
-
-// The object as one of its other interfaces; null stays null, an object without it is a type
-// mismatch.
-template <class To, class From>
-std::shared_ptr<To> convertedTo(const std::shared_ptr<From>& p) {
-    auto out = std::dynamic_pointer_cast<To>(p);
-    if (p && !out) platform::raisePlatform(platform::errTypeMismatch);
-    return out;
-}
-
-}  // namespace
-
-// --- Values ---
-
-std::shared_ptr<cOrbValueBase> TypeSystem::readValue(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) { notYet(); }
-void TypeSystem::writeValue(cOrbStream&, const std::shared_ptr<cOrbValueBase>&) { notYet(); }
 
 // --- Abstract interfaces ---
 
 std::shared_ptr<cOrbAbstractBase> TypeSystem::readAbstractValue(cOrbStream& oIn,
                                                                 const std::shared_ptr<cOrbValueBase>& oValueBase) {
-    return convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
+    return platform::convertedTo<cOrbAbstractBase>(oIn.readValue(oValueBase));
 }
 
 bool TypeSystem::writeAbstractValue(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     if (oAbstract && oAbstract->isObjRef()) return false;
-    oOut.writeBoolean(false);
-    oOut.writeValue(convertedTo<cOrbValueBase>(oAbstract));
+    // The conversion before the discriminator, and a failure of the value takes the
+    // discriminator back with it: no part of the item stays.
+    const std::shared_ptr<cOrbValueBase> value = platform::convertedTo<cOrbValueBase>(oAbstract);
+    const int32_t start = oOut.getPos();
+    if (const std::optional<platform::ErrorRecord> failure = failureOf([&] {
+            oOut.writeBoolean(false);
+            oOut.writeValue(value);
+        })) {
+        oOut.truncateTo(start);
+        platform::raise(*failure);
+    }
     return true;
 }
 

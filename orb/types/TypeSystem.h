@@ -6,13 +6,28 @@
 #include <memory>
 #include <string>
 
+#include "orb/platform/Collection.h"
 #include "orb/transport/StreamTypes.h"
 #include "orb/types/TypeCodeCache.h"
 
 namespace zembra {
 
+class cOrbValueFactory;
+
+// Sources by concern: TypeSystem.cpp (TypeCodes, Any, abstract interfaces), TypeSystemValues.cpp
+// (values on the wire, the value-factory registry).
 class TypeSystem final : public StreamTypes {
 public:
+    // --- The value-factory registry: by repository id, without regard to case ---
+    // The factory it replaces, or null. A null factory is refused (BAD_PARAM minor 0).
+    std::shared_ptr<cOrbValueFactory> registerValueFactory(const std::string& RepositoryId,
+                                                           const std::shared_ptr<cOrbValueFactory>& ValueFactory);
+    void unregisterValueFactory(const std::string& RepositoryId);
+    // Null when none is registered; never raises.
+    std::shared_ptr<cOrbValueFactory> lookupValueFactory(const std::string& RepositoryId) const;
+    // All factories go, as the ORB's destroy asks.
+    void dropValueFactories() { valueFactories_.reset(); }
+
     // --- StreamTypes ---
     std::shared_ptr<cOrbTypeCode> readTypeCode(cOrbStream& oIn) override;
     void writeTypeCode(cOrbStream& oOut, const std::shared_ptr<cOrbTypeCode>& wVal) override;
@@ -24,6 +39,13 @@ public:
     std::shared_ptr<cOrbAbstractBase> readAbstractValue(cOrbStream& oIn,
                                                         const std::shared_ptr<cOrbValueBase>& oValueBase) override;
     bool writeAbstractValue(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) override;
+
+    // The instance a received value's state goes into (readValue's choice).
+    std::shared_ptr<cOrbValueBase> instanceFor(cOrbStream& oIn, int32_t tag,
+                                               const std::shared_ptr<cOrbValueBase>& expected);
+
+    // Made by the first registration.
+    std::unique_ptr<platform::Collection<std::shared_ptr<cOrbValueFactory>>> valueFactories_;
 
     // The TypeCode factory and its cache, which the ORB's create members forward to.
     TypeCodeCache& typeCodes() { return typeCodes_; }

@@ -8,9 +8,11 @@
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/types/cCBStringValue.h"
 #include "orb/types/cOrbAbstractBase.h"
+#include "orb/types/cOrbValueBase.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/OrbTesting.h"
 #include "tests/transport/StreamTesting.h"
@@ -180,21 +182,54 @@ TEST(StreamObjects, FailuresCarryTheirLabels) {
     }
 }
 
-// The abstract interface's value side: the discriminator FALSE is read by the stream, the rest by
-// the type system; writing null goes to the type system whole.
+// The abstract interface's value side: after the discriminator FALSE the type system reads the
+// value; it writes a null instance, discriminator included.
 TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
     auto orb = makeFakeOrb();
     auto s = loaded({0}, cOrbStream::kGIOP_1_2, orb);
     auto expected = std::make_shared<cCBStringValue>();
     s->readAbstract(expected);
+    EXPECT_EQ(s->getPos(), 1) << "the discriminator only is read before the type system";
     s->writeAbstract(nullptr);
     auto& calls = static_cast<FakeStreamTypes&>(*orb->types).calls;
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].member, "readAbstractValue");
     EXPECT_EQ(calls[0].argument, expected.get());
-    EXPECT_EQ(s->getPos(), 1) << "the stream reads the discriminator only";
     EXPECT_EQ(calls[1].member, "writeAbstractValue");
     EXPECT_EQ(calls[1].argument, nullptr);
+}
+
+
+// The nil abstract interface: FALSE and the null value, read back as null; a value that fails
+// leaves nothing of the item behind, its discriminator included.
+TEST(StreamObjects, NilAbstractFormAndNoPartialItem) {
+    auto orb = std::make_shared<cOrbImpl>();
+    auto s = orbStream(orb);
+    s->writeAbstract(nullptr);
+    EXPECT_EQ(contents(*s), (Octets{0, 0, 0, 0, 0, 0, 0, 0}));
+    s->setPos(0);
+    EXPECT_EQ(s->readAbstract(nullptr), nullptr);
+
+    class Failing : public cOrbValueBase, public cOrbAbstractBase {
+    public:
+        std::string_view className() const override { return "Failing"; }
+        bool isObjRef() override { return false; }
+        int32_t UniqueId() override { return 77; }
+        void initByRead(cOrbStream&) override {}
+        void writeMe(cOrbStream& out) override {
+            out.writeLong(1);
+            mZembra::raiseSys(SysEx::BAD_PARAM, 2, CompletedNO, "no");
+        }
+        std::string getIds(int16_t item) override { return item == 0 ? "IDL:Test/Failing:1.0" : ""; }
+        bool isCustom() override { return false; }
+    };
+    auto out = orbStream(orb);
+    out->writeLong(5);
+    auto err = raisedBy([&] { out->writeAbstract(std::make_shared<Failing>()); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Source, "writeAbstract:writeValue");
+    EXPECT_EQ(contents(*out), (Octets{0, 0, 0, 5}));
+    EXPECT_EQ(out->getPos(), 4);
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ public:
     bool VisiWorkaround() const override { return visiWorkaround; }
     std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream&) override { refuse(); }
     void writeObjectTo(cOrbStream&, const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    std::shared_ptr<cCBIDLType> typeDefOf(const std::shared_ptr<cOrbObject>&) override { refuse(); }
+    std::shared_ptr<cOrbObject> objectOfTypeDef(const std::shared_ptr<cCBIDLType>&) override { refuse(); }
     // As the ORB does: the value side of an abstract interface goes to the type system.
     std::shared_ptr<cOrbAbstractBase> readAbstractFrom(cOrbStream& oIn,
                                                        const std::shared_ptr<cOrbValueBase>& oValueBase) override {
