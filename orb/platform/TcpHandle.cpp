@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -56,6 +57,17 @@ int receiveUrgentInline(int fd) {
     return ::setsockopt(fd, SOL_SOCKET, SO_OOBINLINE, &one, sizeof one);
 }
 
+// A large message leaves in slices, one send each, and most slices end in a segment shorter than
+// the maximum. Held until the peer acknowledges the short one before, the message's last octets
+// would wait for the peer's delayed acknowledgement while it waits for them.
+int sendAtOnce(int fd) {
+    int one = 1;
+    return ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// What every stream socket of ours is set to, connected or accepted.
+int setUpStream(int fd) { return receiveUrgentInline(fd) != 0 ? -1 : sendAtOnce(fd); }
+
 // Puts a descriptor into non-blocking mode for one operation and back afterwards.
 class NonBlockingScope {
 public:
@@ -102,7 +114,7 @@ SockResult<TcpHandle> TcpHandle::open() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return {{}, lastError()};
     TcpHandle handle(fd);
-    if (receiveUrgentInline(fd) != 0) return {{}, lastError()};
+    if (setUpStream(fd) != 0) return {{}, lastError()};
     return {std::move(handle), 0};
 }
 
@@ -156,7 +168,7 @@ SockResult<TcpHandle> TcpHandle::accept(InetAddress& peer) const {
         int fd = ::accept4(fd_, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_CLOEXEC);
         if (fd >= 0) {
             TcpHandle handle(fd);
-            if (receiveUrgentInline(fd) != 0) return {{}, lastError()};
+            if (setUpStream(fd) != 0) return {{}, lastError()};
             peer = fromSockaddr(sa);
             return {std::move(handle), 0};
         }

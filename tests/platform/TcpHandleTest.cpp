@@ -1,6 +1,8 @@
 #include "orb/platform/TcpHandle.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <string>
@@ -51,6 +53,29 @@ TEST(TcpHandleStartup, NothingOpensOrResolvesBeforeStartup) {
     EXPECT_EQ(wsaCleanup(), 0);
     EXPECT_EQ(wsaCleanup(), 0);
     EXPECT_EQ(wsaCleanup(), wsaNotInitialised);
+}
+
+// Without it a large message sent in slices stalls at its last short segment for the peer's
+// delayed acknowledgement, on every call.
+TEST_F(TcpHandleTest, ConnectedAndAcceptedSocketsSendWithoutDelay) {
+    auto listener = TcpHandle::open();
+    ASSERT_TRUE(listener.ok());
+    ASSERT_EQ(listener.value.bind({kLoopback, 0}), 0);
+    ASSERT_EQ(listener.value.listen(1), 0);
+    const auto at = listener.value.localAddress();
+    ASSERT_TRUE(at.ok());
+    auto client = TcpHandle::open();
+    ASSERT_TRUE(client.ok());
+    ASSERT_EQ(client.value.connect(at.value, 5000), 0);
+    InetAddress peer{};
+    auto accepted = listener.value.accept(peer);
+    ASSERT_TRUE(accepted.ok());
+    for (const TcpHandle* h : {&client.value, &accepted.value}) {
+        int noDelay = 0;
+        socklen_t len = sizeof noDelay;
+        ASSERT_EQ(::getsockopt(h->fd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &len), 0);
+        EXPECT_NE(noDelay, 0);
+    }
 }
 
 TEST_F(TcpHandleTest, AnEmptyHandleFailsAsNoSocket) {
