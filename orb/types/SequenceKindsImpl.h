@@ -1,7 +1,8 @@
 #pragma once
 // How the elements of each sequence class travel: SeqOps<Kind> reads one element into its slot
 // and writes one, and for the kinds that can move a whole run at once (octets, chars and the
-// fixed-size numbers) reads and writes the run with one or a few stream calls. Included by
+// fixed-size numbers) reads and writes the run with one or a few stream calls; takeFromAny and
+// putIntoAny move one element out of and into the Any at its current position. Included by
 // SequenceOfImpl.h.
 
 #include <algorithm>
@@ -17,13 +18,26 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/transport/cOrbStream.h"
+#include "orb/transport/cOrblongdouble.h"
 #include "orb/types/SequenceKinds.h"
+#include "orb/types/TCKind.h"
+#include "orb/types/cOrbAny.h"
+#include "orb/types/cOrbTypeCode.h"
 
 namespace zembra {
 
 inline int32_t seqkind::Wchar::leastWireSize(const cOrbStream& s) {
     return s.getGIOPVersion() >= cOrbStream::kGIOP_1_2 ? 1 : 2;
 }
+
+// An element in an Any through the typed member of its kind, at the Any's current position.
+template <auto Get, auto Insert>
+struct SeqAnyTyped {
+    template <class Elem>
+    static void takeFromAny(cOrbAny& any, Elem& slot) { slot = (any.*Get)(); }
+    template <class Elem>
+    static void putIntoAny(cOrbAny& any, const Elem& e) { (any.*Insert)(e); }
+};
 
 // Whether a kind moves its elements as one run: never; always; or written always and read where the
 // stream holds the whole run.
@@ -141,56 +155,79 @@ template <class Kind>
 struct SeqOps;
 
 template <>
-struct SeqOps<seqkind::String> : SeqOpsBase<seqkind::String> {
+struct SeqOps<seqkind::String> : SeqOpsBase<seqkind::String>,
+                                  SeqAnyTyped<&cOrbAny::getString, &cOrbAny::insertString> {
     static void readInto(cOrbStream& s, std::string& slot) { slot = s.readString(0); }
     static void writeOne(cOrbStream& s, const std::string& e) { s.writeString(e); }
 };
 template <>
-struct SeqOps<seqkind::Wstring> : SeqOpsBase<seqkind::Wstring> {
+struct SeqOps<seqkind::Wstring> : SeqOpsBase<seqkind::Wstring>,
+                                   SeqAnyTyped<&cOrbAny::getWstring, &cOrbAny::insertWstring> {
     static void readInto(cOrbStream& s, std::string& slot) { slot = s.readWString(0); }
     static void writeOne(cOrbStream& s, const std::string& e) { s.writeWString(e); }
 };
 template <>
-struct SeqOps<seqkind::Boolean> : SeqOpsBase<seqkind::Boolean> {
+struct SeqOps<seqkind::Boolean> : SeqOpsBase<seqkind::Boolean>,
+                                   SeqAnyTyped<&cOrbAny::getBoolean, &cOrbAny::insertBoolean> {
     static void readInto(cOrbStream& s, bool& slot) { slot = s.readBoolean(); }
     static void writeOne(cOrbStream& s, bool e) { s.writeBoolean(e); }
 };
 template <>
-struct SeqOps<seqkind::Byte> : SeqOpsOctets<seqkind::Byte, &cOrbStream::readOctets, &cOrbStream::writeOctets> {};
+struct SeqOps<seqkind::Byte> : SeqOpsOctets<seqkind::Byte, &cOrbStream::readOctets, &cOrbStream::writeOctets>,
+                                SeqAnyTyped<&cOrbAny::getOctet, &cOrbAny::insertOctet> {};
 template <>
-struct SeqOps<seqkind::Char> : SeqOpsOctets<seqkind::Char, &cOrbStream::readChars, &cOrbStream::writeChars> {};
+struct SeqOps<seqkind::Char> : SeqOpsOctets<seqkind::Char, &cOrbStream::readChars, &cOrbStream::writeChars>,
+                                SeqAnyTyped<&cOrbAny::getChar, &cOrbAny::insertChar> {};
 template <>
 struct SeqOps<seqkind::Integer>
-    : SeqOpsNumber<seqkind::Integer, uint16_t, &cOrbStream::readShort> {};
+    : SeqOpsNumber<seqkind::Integer, uint16_t, &cOrbStream::readShort>,
+      SeqAnyTyped<&cOrbAny::getShort, &cOrbAny::insertShort> {};
 template <>
-struct SeqOps<seqkind::Wchar> : SeqOpsBase<seqkind::Wchar> {
+struct SeqOps<seqkind::Wchar> : SeqOpsBase<seqkind::Wchar>,
+                                 SeqAnyTyped<&cOrbAny::getWchar, &cOrbAny::insertWchar> {
     static void readInto(cOrbStream& s, int16_t& slot) { slot = s.readWchar(); }
     static void writeOne(cOrbStream& s, int16_t e) { s.writeWchar(e); }
 };
-// long travels with the unsigned-long operations, which encode exactly as long.
+// long travels with the unsigned-long operations, which encode exactly as long. In an Any its
+// elements are long in a sequence (or array) of long, unsigned long otherwise.
 template <>
 struct SeqOps<seqkind::Long> : SeqOpsNumber<seqkind::Long, uint32_t, &cOrbStream::readUlong> {
+    static bool holdsLongs(const cOrbAny& any) {
+        const auto type = any.getOrigType();
+        if (!type || (type->kind() != tk_sequence && type->kind() != tk_array)) return false;
+        const auto content = type->contentType();
+        return content && content->getOrigType()->kind() == tk_long;
+    }
+    static void takeFromAny(cOrbAny& any, int32_t& slot) { slot = holdsLongs(any) ? any.getLong() : any.getUlong(); }
+    static void putIntoAny(cOrbAny& any, int32_t e) {
+        if (holdsLongs(any)) any.insertLong(e);
+        else any.insertUlong(e);
+    }
 };
 template <>
 struct SeqOps<seqkind::Single>
-    : SeqOpsNumber<seqkind::Single, uint32_t, &cOrbStream::readFloat> {};
+    : SeqOpsNumber<seqkind::Single, uint32_t, &cOrbStream::readFloat>,
+      SeqAnyTyped<&cOrbAny::getFloat, &cOrbAny::insertFloat> {};
 template <>
 struct SeqOps<seqkind::Double>
-    : SeqOpsNumber<seqkind::Double, uint64_t, &cOrbStream::readDouble> {};
+    : SeqOpsNumber<seqkind::Double, uint64_t, &cOrbStream::readDouble>,
+      SeqAnyTyped<&cOrbAny::getDouble, &cOrbAny::insertDouble> {};
 template <>
-struct SeqOps<seqkind::Longlong> : SeqOpsBase<seqkind::Longlong> {
+struct SeqOps<seqkind::Longlong> : SeqOpsBase<seqkind::Longlong>,
+                                    SeqAnyTyped<&cOrbAny::getLonglong, &cOrbAny::insertLonglong> {
     static void readInto(cOrbStream& s, platform::Variant& slot) { slot = s.readLonglong(); }
     // The variant goes to the stream unchanged, which converts it by its own rules.
     static void writeOne(cOrbStream& s, const platform::Variant& e) { s.writeLonglong(e); }
 };
 template <>
-struct SeqOps<seqkind::Longdouble> : SeqOpsBase<seqkind::Longdouble> {
+struct SeqOps<seqkind::Longdouble> : SeqOpsBase<seqkind::Longdouble>,
+                                      SeqAnyTyped<&cOrbAny::getLongdouble, &cOrbAny::insertLongdouble> {
     static void readInto(cOrbStream& s, Elem& slot) { slot = s.readLongdouble(); }
     // An empty slot fails in the stream with error 91.
     static void writeOne(cOrbStream& s, const Elem& e) { s.writeLongdouble(e); }
 };
 template <>
-struct SeqOps<seqkind::Any> : SeqOpsBase<seqkind::Any> {
+struct SeqOps<seqkind::Any> : SeqOpsBase<seqkind::Any>, SeqAnyTyped<&cOrbAny::getAny, &cOrbAny::insertAny> {
     static void readInto(cOrbStream& s, Elem& slot) { slot = s.readAny(); }
     static void writeOne(cOrbStream& s, const Elem& e) { s.writeAny(e); }
 };
@@ -199,10 +236,12 @@ template <>
 struct SeqOps<seqkind::WStringValue> : SeqOpsBase<seqkind::WStringValue> {
     static void readInto(cOrbStream&, Elem&) { mZembra::notYet(); }
     static void writeOne(cOrbStream&, const Elem&) { mZembra::notYet(); }
+    static void takeFromAny(cOrbAny&, Elem&) { mZembra::notYet(); }
+    static void putIntoAny(cOrbAny&, const Elem&) { mZembra::notYet(); }
 };
 
 // Member records: each read makes a new record in its slot first, so a record that fails stays
-// there as far as it was read; an empty slot fails to write with error 91.
+// there as far as it was read; an empty slot fails to write or insert with error 91.
 template <class Kind>
 struct SeqOpsRecord : SeqOpsBase<Kind> {
     using Elem = typename Kind::Elem;
@@ -211,6 +250,18 @@ struct SeqOpsRecord : SeqOpsBase<Kind> {
         slot->initByRead(s);
     }
     static void writeOne(cOrbStream& s, const Elem& e) { platform::deref(e).writeMe(s); }
+    // In an Any each record is the struct Any of the current component, taken or stored from its
+    // first field on (a record stored before leaves it past its last).
+    static void takeFromAny(cOrbAny& any, Elem& slot) {
+        slot = std::make_shared<typename Elem::element_type>();
+        slot->initByAny(fromFirstField(any));
+    }
+    static void putIntoAny(cOrbAny& any, const Elem& e) { platform::deref(e).insertIntoAny(fromFirstField(any)); }
+    static std::shared_ptr<cOrbAny> fromFirstField(cOrbAny& any) {
+        auto record = any.currentComponent();
+        record->rewind();
+        return record;
+    }
 };
 template <>
 struct SeqOps<seqkind::StructMember> : SeqOpsRecord<seqkind::StructMember> {};

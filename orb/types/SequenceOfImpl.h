@@ -149,14 +149,28 @@ void SequenceOf<Kind>::writeMe(cOrbStream& oOut, int32_t maxLen) {
     });
 }
 
+// Both start at the Any's current position (element 0) and leave it past the last element; the
+// caller has matched the lengths.
 template <class Kind>
-void SequenceOf<Kind>::initByAny(const std::shared_ptr<cOrbAny>&) {
-    mZembra::notYet();
+void SequenceOf<Kind>::initByAny(const std::shared_ptr<cOrbAny>& oAny) {
+    labeled("initByAny", [&] {
+        cOrbAny& any = platform::deref(oAny);
+        for (int32_t i = 0; i < Length_; ++i) {
+            SeqOps<Kind>::takeFromAny(any, seqArr_.data()[i]);
+            any.nextPos();
+        }
+    });
 }
 
 template <class Kind>
-void SequenceOf<Kind>::insertIntoAny(const std::shared_ptr<cOrbAny>&) {
-    mZembra::notYet();
+void SequenceOf<Kind>::insertIntoAny(const std::shared_ptr<cOrbAny>& oAny) {
+    labeled("insertIntoAny", [&] {
+        cOrbAny& any = platform::deref(oAny);
+        for (int32_t i = 0; i < Length_; ++i) {
+            SeqOps<Kind>::putIntoAny(any, seqArr_.data()[i]);
+            any.nextPos();
+        }
+    });
 }
 
 }  // namespace zembra
