@@ -1,6 +1,6 @@
 #pragma once
 // What the value boxes CORBA::StringValue and CORBA::WStringValue share: one text carried as a
-// valuetype under the box's repository id, unchunked, with no base ids. Form says which string
+// valuetype under the box's repository id (OneIdValue). Form says which string
 // form travels (narrow or wide), the id and the labels; each box is a thin named type over
 // StringValueBox<Form>.
 //
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "orb/types/cOrbValueBase.h"
+#include "orb/types/OneIdValue.h"
 
 namespace zembra {
 namespace valuebox {
@@ -31,7 +31,7 @@ struct Wide {
 }  // namespace valuebox
 
 template <class Form>
-class StringValueBox : public cOrbValueBase {
+class StringValueBox : public OneIdValue {
 public:
     static constexpr std::string_view kRepositoryId = Form::kId;
 
@@ -42,18 +42,14 @@ public:
     void Value(const std::string& value) { Value_ = value; }
 
     // --- cOrbValueBase ---
-    int32_t UniqueId() override;
     void initByRead(cOrbStream& oIn) override;
     void writeMe(cOrbStream& oOut) override;
-    std::string getIds(int16_t Item) override;
-    bool isCustom() override { return false; }
 
 protected:
-    StringValueBox() = default;
+    StringValueBox() : OneIdValue(kRepositoryId) {}
 
 private:
     std::string Value_;
-    int32_t lUniqueId_ = 0;  // 0 until first asked for
 };
 
 }  // namespace zembra

@@ -3,17 +3,10 @@
 // which instantiates its own (template class StringValueBox<valuebox::X>;).
 
 #include "orb/foundation/Handler.h"
-#include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/StringValueBox.h"
 
 namespace zembra {
-
-template <class Form>
-int32_t StringValueBox<Form>::UniqueId() {
-    if (lUniqueId_ == 0) lUniqueId_ = mZembra::nextUniqueID();
-    return lUniqueId_;
-}
 
 template <class Form>
 void StringValueBox<Form>::initByRead(cOrbStream& oIn) {
@@ -26,11 +19,6 @@ void StringValueBox<Form>::writeMe(cOrbStream& oOut) {
         if constexpr (Form::kWide) oOut.writeWString(Value_);
         else oOut.writeString(Value_);
     });
-}
-
-template <class Form>
-std::string StringValueBox<Form>::getIds(int16_t Item) {
-    return Item == 0 ? std::string(kRepositoryId) : std::string();
 }
 
 }  // namespace zembra

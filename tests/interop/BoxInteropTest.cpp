@@ -11,9 +11,6 @@
 #include <string>
 #include <tuple>
 
-#include "orb/core/cOrbImpl.h"
-#include "orb/core/cOrbObjRef.h"
-#include "orb/core/cOrbRequest.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cCBStringValue.h"
 #include "orb/types/cCBStringValueVF.h"
@@ -26,9 +23,9 @@
 #include "orb/types/c_LongSeq.h"
 #include "orb/types/c_LongSeqVF.h"
 #include "tests/interop/EchoServerProcess.h"
+#include "tests/interop/PeerClient.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/SystemExceptionRecord.h"
-#include "tests/support/TempDir.h"
 
 namespace zembra::interop {
 namespace {
@@ -43,28 +40,15 @@ using ValuePtr = std::shared_ptr<cOrbValueBase>;
 // it.
 class BoxInterop : public ::testing::TestWithParam<std::string> {
 protected:
-    BoxInterop() : server(ZEMBRA_OMNI_BOX_SERVER, {"--port", "0", "--giop", GetParam()}, GetParam()) {
-        orb->init("", "127.0.0.1", "0", cOrbStream::kGIOP_1_2, "", "", dir.file("orb.log"), 4, false);
-        ref = orb->stringToObject(server.ior())->getObjRef();
-    }
-    ~BoxInterop() override {
-        ref->releaseMe();
-        orb->shutdown(false);
-    }
+    BoxInterop() : server(ZEMBRA_OMNI_BOX_SERVER, {"--port", "0", "--giop", GetParam()}, GetParam()) {}
 
-    // A call with the arguments written by args; its reply stream.
     std::shared_ptr<cOrbStream> call(const std::string& op, const std::function<void(cOrbStream&)>& args) {
-        request = ref->Request(op, false);
-        args(*request->InArg());
-        request->invokeReqst(false);
-        return request->OutRes();
+        return client.call(op, args);
     }
 
     EchoServerProcess server;
-    testing::TempDir dir;
-    std::shared_ptr<cOrbImpl> orb = std::make_shared<cOrbImpl>();
-    std::shared_ptr<cOrbObjRef> ref;
-    std::shared_ptr<cOrbRequest> request;
+    PeerClient client{server.ior()};
+    cOrbImpl& orb = *client.orb;
 };
 
 std::string versionName(const ::testing::TestParamInfo<std::string>& info) {
@@ -160,7 +144,7 @@ protected:
         };
         EXPECT_EQ(raisedBy([&] { made(k.makeOp, nullptr); }),
                   sysExNo(kMarshal, "MARSHAL", 1, "Need a ValueFactory for " + k.id, "readValue"));
-        EXPECT_EQ(orb->registerValueFactory(k.id, k.factory()), nullptr);
+        EXPECT_EQ(orb.registerValueFactory(k.id, k.factory()), nullptr);
         const ValuePtr v = made(k.makeOp, nullptr);
         ASSERT_TRUE(v);
         EXPECT_EQ(v->getIds(0), k.id);
@@ -228,7 +212,7 @@ protected:
         const std::string id(Seq::kRepositoryId);
         EXPECT_EQ(raisedBy([&] { back(nullptr); }),
                   sysExNo(kMarshal, "MARSHAL", 1, "Need a ValueFactory for " + id, "readValue"));
-        orb->registerValueFactory(id, std::make_shared<Factory>());
+        orb.registerValueFactory(id, std::make_shared<Factory>());
         same(back(nullptr));
     }
 };

@@ -1,20 +1,17 @@
 // An omniORB server of BoxTest::Boxes (tests/interop/idl/Boxes.idl) on loopback: every box and
-// boxed array comes back as it came, and new boxes are made of the (ISO 8859-1) text given. It logs each request
-// it receives, prints "ready port=P key=K" once it serves, and runs until SIGTERM, SIGINT or the
-// end of --seconds.
+// boxed array comes back as it came, and new boxes are made of the (ISO 8859-1) text given. It
+// logs each request it receives, prints "ready port=P key=K" once it serves, and runs until
+// SIGTERM, SIGINT or the end of --seconds.
 
 #include <omniORB4/CORBA.h>
 
 #include <string>
 
 #include "Boxes.hh"
-#include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/OneObjectServer.h"
 #include "tests/interop/omni/ServerOptions.h"
-#include "tests/interop/omni/ServerSupport.h"
 
 namespace {
-
-using zembra::interop::OrbArgs;
 
 constexpr std::string_view kUsage = "box_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
@@ -61,25 +58,11 @@ private:
     BoxTest::ByteArray* echoBytes(BoxTest::ByteArray* a) override { return shared(a); }
 };
 
-int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    OrbArgs args("box_server");
-    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
-    args.add("-ORBmaxGIOPVersion", o.giop);
-    CORBA::ORB_var orb = args.initOrb();
-    zembra::interop::logRequests();
-
-    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
-    PortableServer::ServantBase_var servant = new BoxesServant;
-    poa->activate_object_with_id(oid, servant.in());
-    CORBA::Object_var ref = poa->id_to_reference(oid);
-    return zembra::interop::publishAndServe(orb, poa, ref, "box_server", o.iorFile, o.key, stopSignals, o.seconds);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "Boxes");
-    return zembra::interop::serverMain("box_server", [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+    return zembra::interop::serverMain("box_server", [&](const sigset_t& stopSignals) {
+        return zembra::interop::serveOneObject<BoxesServant>("box_server", o, stopSignals);
+    });
 }
