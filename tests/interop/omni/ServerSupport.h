@@ -89,15 +89,7 @@ inline int publishAndServe(CORBA::ORB_ptr orb, PortableServer::POA_ptr poa, CORB
                            const sigset_t& stopSignals, long seconds) {
     PortableServer::POAManager_var manager = poa->the_POAManager();
     manager->activate();
-    CORBA::String_var ior = orb->object_to_string(ref);
-    if (!iorFile.empty()) {
-        std::ofstream out(iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << program << ": cannot write " << iorFile << "\n";
-            return 1;
-        }
-    }
+    if (!writeIorFile(orb, ref, iorFile, program)) return 1;
     return serveUntilStopped(orb, ref, key, stopSignals, seconds);
 }
 
