@@ -103,6 +103,14 @@ protected:
         request->invokeReqst(false);
         return request->OutRes()->readLong();
     }
+    // The peer takes thing for its own Thing, and echoes it as a reference that answers.
+    void expectThingBothWays(const std::shared_ptr<cOrbAbstractBase>& thing) {
+        EXPECT_EQ(describe(thing), "object thing");
+        auto back = echo(thing);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->isObjRef());
+        EXPECT_EQ(thingId(back), 7);
+    }
     std::string corbaloc(const std::string& key) const {
         return "corbaloc::" + GetParam() + "@127.0.0.1:" + std::to_string(server.port()) + "/" + key;
     }
@@ -120,22 +128,14 @@ TEST_P(AbstractInterop, ObjectReferenceFromThePeer) {
     ASSERT_TRUE(thing);
     EXPECT_TRUE(thing->isObjRef());
     EXPECT_EQ(thingId(thing), 7);
-    EXPECT_EQ(describe(thing), "object thing");
-    auto back = echo(thing);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->isObjRef());
-    EXPECT_EQ(thingId(back), 7);
+    expectThingBothWays(thing);
 }
 
 // A reference that never came from the peer: made here from a URL, it carries no type id.
 TEST_P(AbstractInterop, ObjectReferenceMadeHere) {
     auto made = std::dynamic_pointer_cast<cOrbAbstractBase>(orb->stringToObject(corbaloc("Thing"))->getObjRef());
     ASSERT_TRUE(made);
-    EXPECT_EQ(describe(made), "object thing");
-    auto back = echo(made);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->isObjRef());
-    EXPECT_EQ(thingId(back), 7);
+    expectThingBothWays(made);
 }
 
 TEST_P(AbstractInterop, ValueFromThePeer) {

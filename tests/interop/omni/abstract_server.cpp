@@ -8,13 +8,9 @@
 #include <string>
 
 #include "Abstract.hh"
-#include "tests/interop/omni/OrbArgs.h"
-#include "tests/interop/omni/ServerOptions.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
-
-using zembra::interop::OrbArgs;
 
 constexpr std::string_view kUsage =
     "abstract_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
@@ -65,33 +61,22 @@ private:
 };
 
 int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    OrbArgs args("abstract_server");
-    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
-    args.add("-ORBmaxGIOPVersion", o.giop);
-    CORBA::ORB_var orb = args.initOrb();
+    using namespace zembra::interop;
+    CORBA::ORB_var orb = serverOrbArgs("abstract_server", o).initOrb();
     CORBA::ValueFactoryBase_var boxFactory = new BoxFactory;
     CORBA::ValueFactoryBase_var old = orb->register_value_factory(AbstractTest::Box::_PD_repoId, boxFactory);
 
-    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var thingId = PortableServer::string_to_ObjectId("Thing");
+    PortableServer::POA_var poa = keyedPoa(orb);
     PortableServer::ServantBase_var thing = new ThingServant;
-    poa->activate_object_with_id(thingId, thing.in());
-    CORBA::Object_var thingObj = poa->id_to_reference(thingId);
+    CORBA::Object_var thingObj = activateUnder(poa, "Thing", thing);
     AbstractTest::Thing_var thingRef = AbstractTest::Thing::_narrow(thingObj);
-
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
     PortableServer::ServantBase_var servant = new AbstractsServant(thingRef);
-    poa->activate_object_with_id(oid, servant.in());
-    CORBA::Object_var ref = poa->id_to_reference(oid);
-    return zembra::interop::publishAndServe(orb, poa, ref, "abstract_server", o.iorFile, o.key, stopSignals,
-                                            o.seconds);
+    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
+    return publishAndServe(orb, poa, ref, "abstract_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "Abstracts");
-    return zembra::interop::serverMain("abstract_server",
-                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+    return zembra::interop::serverMain(argc, argv, "abstract_server", kUsage, "Abstracts", serve);
 }
