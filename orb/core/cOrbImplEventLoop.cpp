@@ -253,7 +253,9 @@ void cOrbImpl::visitSlot(PassSockets& ps, int32_t slot) {
 }
 
 uint32_t cOrbImpl::wantedInterest(const ConnEntry& e) {
-    const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
+    // What waits to go out on an outgoing connection is its own requests, whose replies it reads.
+    const bool reading =
+        e.lDeferredCnt < kMaxDeferredRequests && (e.lQueuedOctets < kMaxQueuedOctets || e.isOutgoing());
     return (reading ? platform::WaitSet::kReadable : 0u) | (e.hasQueue() ? platform::WaitSet::kWritable : 0u);
 }
 
