@@ -25,6 +25,7 @@
 #include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/CoreTestAccess.h"
+#include "tests/support/ErrorCapture.h"
 #include "tests/support/GiopClient.h"
 #include "tests/support/RawSocket.h"
 #include "tests/support/ScriptedPeer.h"
@@ -302,6 +303,71 @@ TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
         // Header, reply header to the 8-aligned body, the length, the octets.
         EXPECT_EQ(sizes[static_cast<size_t>(i)], 12u + 12u + 4u + kSize + static_cast<size_t>(i));
     }
+}
+
+// A request to a peer that never reads: while its send waits for the socket, the loop serves the
+// others; it ends at the round-trip timeout with the reply wait's error, and its connection, which
+// holds part of the message, is closed.
+TEST_F(QueuedSends, AClientRequestsSendEndsAtTheRoundTripTimeout) {
+    constexpr size_t kLarge = 32 * 1024 * 1024;  // far beyond what the sockets' buffers take
+    constexpr int32_t kLimit = 5000;
+    s.orb->RelativeRoundtripTimeout(kLimit);
+    RawSocket listener = RawSocket::listener(5, 4096);
+    auto out = std::make_shared<cOrbObjRef>();
+    out->initByURL(s.orb, ":1.2@127.0.0.1:" + listener.portText() + "/k", "1", "IDL:Test/Servant:1.0", 0, 0);
+    out->setRebindMode(1);  // no LocateRequest first: the peer answers nothing
+    auto request = out->Request("echo", false);
+    const std::vector<uint8_t> octets(kLarge, 7);
+    request->InArg()->writeSeqOctet(octets, static_cast<int32_t>(kLarge));
+
+    std::atomic<bool> sendEnded{false};
+    std::atomic<bool> endedEarly{false};
+    std::atomic<int> answered{0};
+    std::atomic<size_t> arrived{0};
+    std::vector<Octets> adds;
+    for (int32_t i = 0; i < 20; ++i) adds.push_back(addRequest(s.orb, i));
+    std::thread peer([&] {
+        try {
+            if (!listener.readableWithin(10000)) return;
+            RawSocket taken = listener.accept();
+            // The other client's calls are answered while the send waits.
+            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
+            MessageSplitter in;
+            for (const Octets& a : adds) {
+                c.send(text(a));
+                if (!nextMessage(c, in, 5000)) break;
+                ++answered;
+            }
+            clock += static_cast<uint32_t>(kLimit);
+            std::this_thread::sleep_for(50ms);
+            endedEarly = sendEnded.load();
+            clock += 1;
+            // Only now read: what came before the close, then the end.
+            arrived = taken.recvUntilEnd().size();
+        } catch (const std::exception&) {
+        }
+    });
+    const auto err = raisedBy([&] { request->invokeReqst(false); });
+    sendEnded = true;
+    peer.join();
+    int32_t id = -1;
+    for (int32_t i = 0; i < s.orb->connCount(); ++i)
+        if (s.orb->connEntry(i).asHostPort == "127.0.0.1:" + listener.portText()) id = i;
+    out->releaseMe();
+
+    EXPECT_EQ(answered, 20);
+    EXPECT_FALSE(endedEarly) << "not before the limit has passed";
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Number, static_cast<int32_t>(0x80042226));
+    EXPECT_NE(err->Description.find("[IDL:omg.org/CORBA/TIMEOUT:1.0] minor code [0][MAYBE], ReplyEndTime 5000ms"),
+              std::string::npos)
+        << err->Description;
+    EXPECT_EQ(request->getResType(), ResultType::kReplyTimeout);
+    EXPECT_GT(arrived, 0u);
+    EXPECT_LT(arrived, kLarge) << "the connection was closed with the message cut short";
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(s.orb->connEntry(id).oSocket);
+    EXPECT_FALSE(s.orb->connEntry(id).hasQueue());
 }
 
 // --- Fair slices ---
