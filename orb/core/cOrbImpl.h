@@ -172,7 +172,7 @@ public:
     // what is queued there, and waits until the socket has taken it whole, running the event
     // loop meanwhile as the reply wait does. Past the round-trip timeout it fails as the reply
     // wait does (the request gets result 1100); a message that did not go out whole closes the
-    // connection.
+    // connection. It is pending there while it waits: a nested pass may read its reply.
     void ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::shared_ptr<cOrbRequest>& Request);
     // Object references and abstract interfaces in the ORB's streams.
     std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;

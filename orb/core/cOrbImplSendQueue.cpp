@@ -126,6 +126,11 @@ void cOrbImpl::ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::share
             e.lQueuedOctets += static_cast<int64_t>(octets.size()) + kQueuedMessageRoom;
             e.aSendQueue.push_back({msg, octets, false});
             noteSlot(ConnId);
+            // Pending meanwhile: once it is out, a nested pass may read its reply before this
+            // frame gets back to wait for it.
+            connUnlink(ConnId, request);
+            request.NextRequest(e.oReqList);
+            e.oReqList = Request;
             // The passes send it as the socket takes it, and serve the others meanwhile.
             while (e.incarnation == incarnation && e.oSocket == socket && connQueued(e, *msg)) {
                 if (mZembra::tickCountDiff(platform::tickCount(), start) > lRelativeRoundtripTimeout_) {
@@ -135,12 +140,15 @@ void cOrbImpl::ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::share
                 }
                 performWork(kRequestSendPassMs);
             }
+            // Its reply wait links it again.
+            connUnlink(ConnId, request);
             // Closed under it, its message not out whole.
             if (e.incarnation != incarnation || e.oSocket != socket)
                 mZembra::raiseSys(SysEx::TRANSIENT, 0, CompletedNO, "Connection has been closed");
         },
         [&] {
             if (iLogLevel_ >= kLogInfo) logMsg("I " + platform::currentError().Description);
+            connUnlink(ConnId, request);
             // Part of it may be out: the connection cannot carry another message. Nor may the
             // queue keep octets of a stream its request may destroy now.
             if (e.incarnation != incarnation || e.oSocket != socket) return;

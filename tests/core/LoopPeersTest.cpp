@@ -370,6 +370,70 @@ TEST_F(QueuedSends, AClientRequestsSendEndsAtTheRoundTripTimeout) {
     EXPECT_FALSE(s.orb->connEntry(id).hasQueue());
 }
 
+// While a large request waits for the peer to read, a servant that the loop serves meanwhile calls
+// over the same connection: its request goes out behind the first, each whole, and each caller
+// gets its own reply, the outer one's arriving while the inner caller still waits.
+TEST_F(QueuedSends, ARequestBehindAWaitingSendGoesOutAfterIt) {
+    constexpr size_t kLarge = 32 * 1024 * 1024;
+    s.orb->RelativeRoundtripTimeout(60000);
+    RawSocket listener = RawSocket::listener(5, 4096);
+    auto out = std::make_shared<cOrbObjRef>();
+    out->initByURL(s.orb, ":1.2@127.0.0.1:" + listener.portText() + "/k", "1", "IDL:Test/Servant:1.0", 0, 0);
+    out->setRebindMode(1);
+    int32_t innerResult = 0;
+    auto fwd = s.connected("fwd");
+    fwd->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& o) {
+        auto r = out->Request("inner", false);
+        r->InArg()->writeLong(5);
+        r->invokeReqst(false);
+        innerResult = r->OutRes()->readLong();
+        o.writeLong(innerResult);
+        return 0;
+    };
+    auto outer = out->Request("outer", false);
+    const std::vector<uint8_t> octets(kLarge, 7);
+    outer->InArg()->writeSeqOctet(octets, static_cast<int32_t>(kLarge));
+
+    std::vector<std::string> seen;  // operation sizes in the order they arrived
+    std::atomic<bool> fwdAnswered{false};
+    std::thread peer([&] {
+        try {
+            if (!listener.readableWithin(10000)) return;
+            RawSocket taken = listener.accept();
+            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
+            c.send(text(requestMessage(s.orb, kGiop12, "fwd", "call", 40)));
+            // Long enough for the servant's request to queue behind the large one.
+            std::this_thread::sleep_for(300ms);
+            MessageSplitter in;
+            std::vector<uint32_t> ids;
+            for (int n = 0; n < 2; ++n) {
+                const auto m = nextMessage(taken, in, 10000);
+                if (!m) return;
+                ids.push_back(firstBodyLong(*m));
+                seen.push_back(m->size() > kLarge ? "large" : "small");
+            }
+            // The outer reply first: it comes while the inner caller waits, and reaches its own.
+            const Octets innerReply = replyMessage(kGiop12, static_cast<int32_t>(ids[1]), 0,
+                                                   [](cOrbStream& r) { r.writeLong(6); });
+            const Octets outerReply = peerReply(kGiop12, ids[0], 0);
+            taken.send(text(outerReply) + text(innerReply));
+            MessageSplitter cin;
+            fwdAnswered = nextMessage(c, cin, 10000).has_value();
+        } catch (const std::exception&) {
+        }
+    });
+    const auto err = raisedBy([&] { outer->invokeReqst(false); });
+    for (int i = 0; i < 500 && !fwdAnswered; ++i) s.orb->performWork(10);
+    out->releaseMe();
+    peer.join();
+
+    EXPECT_FALSE(err) << err->Description;
+    EXPECT_EQ(outer->getResType(), ResultType::kReply);
+    EXPECT_EQ(seen, (std::vector<std::string>{"large", "small"}));
+    EXPECT_EQ(innerResult, 6);
+    EXPECT_TRUE(fwdAnswered);
+}
+
 // --- Fair slices ---
 
 // While a 4 MiB request arrives, and while its reply goes out, another client's small call is
