@@ -12,6 +12,7 @@
 // factory); the value-factory registry forwards to the type system.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -274,6 +275,14 @@ private:
 
     // --- Event loop ---
     struct PassSockets;
+    // The lists of one pass, kept between the passes of one depth.
+    struct PassScratch {
+        std::vector<int32_t> noted;
+        std::vector<int32_t> visit;
+        std::vector<bool> listenReady;
+    };
+    // The lists of the pass now running at lWorkDepth_.
+    PassScratch& passScratch();
     // The phases of one pass; false when a nested pass ended it.
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
@@ -368,6 +377,7 @@ private:
     std::unique_ptr<platform::WaitSet> waitSet_;
     std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
     std::vector<int32_t> aNoted_;          // slots the next pass visits, ready or not
+    std::deque<PassScratch> aPassScratch_;  // by depth; a deque, so that each stays where it is
     std::priority_queue<IdleDue, std::vector<IdleDue>, std::greater<IdleDue>> idleDue_;
     int64_t lTick64_ = 0;
     uint32_t lTick32_ = 0;

@@ -111,7 +111,6 @@ void cOrbImpl::ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::share
     ConnEntry& e = conn(ConnId);
     const std::shared_ptr<cOrbSocket> socket = e.oSocket;
     const uint32_t incarnation = e.incarnation;
-    const uint32_t start = platform::tickCount();
     labeled(
         "sendGIOP",
         [&] {
@@ -120,6 +119,10 @@ void cOrbImpl::ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::share
             if (!e.hasQueue()) {
                 sent = static_cast<size_t>(socket->sendAvailable(octets));
                 if (sent == octets.size()) return;
+            }
+            // The limit counts from here: a small request takes no clock reading.
+            const uint32_t start = platform::tickCount();
+            if (!e.hasQueue()) {
                 e.lSentOfFirst = static_cast<int32_t>(sent);
                 e.lSendTick = start;
             }

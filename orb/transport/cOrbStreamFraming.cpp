@@ -140,10 +140,11 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget, in
         budget -= got;
         buf_.setPositions(0, 0, 0);
         buf_.arrived(0, got);
-        // The socket's receive deadline counts for the whole message, from its first octets.
-        recvDeadline_ = platform::Deadline(sock.RecvDeadline());
         recvNeed_ = kHeaderSize;
         if (got >= kHeaderSize) readGIOPHeader(sock);
+        // The socket's receive deadline counts for the whole message, from its first octets; a
+        // message that came whole needs none (nor a clock reading).
+        if (buf_.bufEof() < recvNeed_) recvDeadline_ = platform::Deadline(sock.RecvDeadline());
     }
     if (buf_.bufEof() < kHeaderSize) {
         if (!recvUpTo(sock, kHeaderSize, wait, budget)) return kMessageNotWhole;
