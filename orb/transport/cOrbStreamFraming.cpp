@@ -131,11 +131,15 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget, in
         }
         const int32_t room =
             sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buf_.capacity());
+        const auto noteReceiving = [&] {
+            if (logsMessages(iLogLevel_))
+                oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
+        };
+        // A receive that waits, and may see nothing many times, has its line once octets come.
+        if (firstWaitMs <= 0) noteReceiving();
         const int32_t got = sock.recvWaiting(buf_.octets(), 0, room, firstWaitMs);
         if (got == 0) return kNothingArrived;
-        // Once something has come: a wait that saw nothing received no message.
-        if (logsMessages(iLogLevel_))
-            oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
+        if (firstWaitMs > 0) noteReceiving();
         if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
         budget -= got;
         buf_.setPositions(0, 0, 0);
