@@ -159,6 +159,23 @@ std::optional<Octets> nextMessage(const RawSocket& c, MessageSplitter& in, int w
     }
 }
 
+// Small calls (add) one after the other on a new connection to the ORB, each waiting at most 5 s
+// for its reply (far below the send deadline a blocked loop would hold every caller for): how
+// many were answered.
+int smallCalls(const std::shared_ptr<cOrbImpl>& orb, int32_t calls) {
+    std::vector<Octets> adds;
+    for (int32_t i = 0; i < calls; ++i) adds.push_back(addRequest(orb, i));
+    int answered = 0;
+    RawSocket c = RawSocket::connectTo(listenPort(*orb));
+    MessageSplitter in;
+    for (const Octets& a : adds) {
+        c.send(text(a));
+        if (!nextMessage(c, in, 5000)) break;
+        ++answered;
+    }
+    return answered;
+}
+
 // A client on a thread of its own that sends the octets (from another thread, as the server may
 // take them only while it answers) and hands each whole reply to onReply, pausing before each,
 // until onReply returns false or no reply comes within 10 s; done is set at its end.
@@ -236,20 +253,11 @@ TEST_F(QueuedSends, APeerThatNeverReadsStallsNobody) {
     const ConnEntry* e = entryOf(hog);
     ASSERT_TRUE(e && e->hasQueue()) << "the reply waits for the peer";
 
-    std::vector<Octets> adds;
-    for (int32_t i = 0; i < 100; ++i) adds.push_back(addRequest(s.orb, i));
     std::atomic<int> answered{0};
     std::atomic<bool> done{false};
     std::thread small([&] {
         try {
-            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
-            MessageSplitter in;
-            for (const Octets& a : adds) {
-                c.send(text(a));
-                // Far below the send deadline a blocked loop would hold every caller for.
-                if (!nextMessage(c, in, 5000)) break;
-                ++answered;
-            }
+            answered = smallCalls(s.orb, 100);
         } catch (const std::exception&) {
         }
         done = true;
@@ -324,20 +332,12 @@ TEST_F(QueuedSends, AClientRequestsSendEndsAtTheRoundTripTimeout) {
     std::atomic<bool> endedEarly{false};
     std::atomic<int> answered{0};
     std::atomic<size_t> arrived{0};
-    std::vector<Octets> adds;
-    for (int32_t i = 0; i < 20; ++i) adds.push_back(addRequest(s.orb, i));
     std::thread peer([&] {
         try {
             if (!listener.readableWithin(10000)) return;
             RawSocket taken = listener.accept();
             // The other client's calls are answered while the send waits.
-            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
-            MessageSplitter in;
-            for (const Octets& a : adds) {
-                c.send(text(a));
-                if (!nextMessage(c, in, 5000)) break;
-                ++answered;
-            }
+            answered = smallCalls(s.orb, 20);
             clock += static_cast<uint32_t>(kLimit);
             std::this_thread::sleep_for(50ms);
             endedEarly = sendEnded.load();
