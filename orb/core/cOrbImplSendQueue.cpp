@@ -145,18 +145,22 @@ void cOrbImpl::ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::share
             }
             // Its reply wait links it again.
             connUnlink(ConnId, request);
-            // Closed under it, its message not out whole.
-            if (e.incarnation != incarnation || e.oSocket != socket)
+            if (e.incarnation == incarnation && e.oSocket == socket) return;
+            // Closed under it: unless its reply came first, the message may not have gone out whole.
+            const int16_t result = request.getResType();
+            if (result != ResultType::kReply && result != ResultType::kLocateReply)
                 mZembra::raiseSys(SysEx::TRANSIENT, 0, CompletedNO, "Connection has been closed");
         },
         [&] {
-            if (iLogLevel_ >= kLogInfo) logMsg("I " + platform::currentError().Description);
+            const std::string text = "I " + platform::currentError().Description;
             connUnlink(ConnId, request);
             // Part of it may be out: the connection cannot carry another message. Nor may the
             // queue keep octets of a stream its request may destroy now.
-            if (e.incarnation != incarnation || e.oSocket != socket) return;
-            if (connQueued(e, *msg)) ConnClose(ConnId, ResultType::kConnLost);
-            else if (socket->isOpen()) socket->closeSocket();
+            if (e.incarnation == incarnation && e.oSocket == socket) {
+                if (connQueued(e, *msg)) ConnClose(ConnId, ResultType::kConnLost);
+                else if (socket->isOpen()) socket->closeSocket();
+            }
+            if (iLogLevel_ >= kLogInfo) logMsg(text);
         });
 }
 
