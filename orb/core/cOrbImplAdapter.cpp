@@ -43,7 +43,7 @@ void cOrbImpl::connect(const std::shared_ptr<cOrbSkeleton>& newImpl, const std::
         }
         const OAEntry& oa = aOA_.at(0);
         auto ref = std::make_shared<cOrbObjRef>();
-        ref->initByURL(selfAs<cOrbImpl>(),
+        ref->initByURL(selfAs(this),
                        ":" + mZembra::giopVersionStr(oa.iGIOPVersion) + "@" + oa.sHost + ":" + oa.sPort + "/" + key,
                        oa.sPort, servant.TypeId(0), mZembra::getCNCSC(), mZembra::getCNCSW());
         servant.ObjRef(ref);
@@ -83,7 +83,7 @@ std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream& oIn, std::stri
                 const bool wholeIor = disposition == giop::kReferenceAddr;
                 const int32_t profile = wholeIor ? oIn.readUlong() : 0;
                 auto ref = std::make_shared<cOrbObjRef>();
-                ref->initByIOR(selfAs<cOrbImpl>(), oIn, !wholeIor);
+                ref->initByIOR(selfAs(this), oIn, !wholeIor);
                 if (wholeIor) ref->selectIIOPProfile(profile);
                 sObjKey = ref->objectKey();
                 break;
@@ -102,7 +102,7 @@ void cOrbImpl::replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut) {
         const int32_t reqId = oIn.readUlong();
         std::string key;
         const bool here = readReqObjKey(oIn, key) != nullptr;
-        oOut.initStream(selfAs<cOrbImpl>(), oIn.getGIOPVersion(), kLocateReplyRoom);
+        oOut.initStream(selfAs(this), oIn.getGIOPVersion(), kLocateReplyRoom);
         oOut.writeGIOPHead();
         giop::writeLocateReplyHeader(oOut, reqId, here ? giop::kObjectHere : giop::kUnknownObject);
     });

@@ -279,7 +279,7 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         // take it badly from either side.
         if (closing && (bVisiWorkaround_ || (!socket->isIncoming() && version < cOrbStream::kGIOP_1_2))) return;
         auto s = std::make_shared<cOrbStream>();
-        s->initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
+        s->initStream(selfAs(this), version, kEmptyMessageSize);
         s->writeGIOPHead();
         // The peer is told even when the log cannot say so.
         logAndGoOnQuietly(sLogFile_, closing ? "ConnSendCloseConnection" : "ConnSendMessageError", [&] {
