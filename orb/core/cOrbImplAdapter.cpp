@@ -2,8 +2,11 @@
 // for the ORB's first listen point; the target of incoming Requests and LocateRequests resolved
 // to a servant; LocateRequests answered from the servants alone.
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "orb/core/GiopHeaders.h"
 #include "orb/core/cOrbImpl.h"
@@ -19,6 +22,7 @@ namespace zembra {
 namespace {
 
 constexpr int32_t kLocateReplyRoom = 1024;
+constexpr int32_t kShortKey = 64;
 
 [[noreturn]] void raiseNotConnected() { mZembra::raiseSys(SysEx::INV_OBJREF, 1, CompletedNO); }
 
@@ -73,6 +77,16 @@ std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream& oIn, std::stri
             giop::layoutOf(oIn.getGIOPVersion()).targetAddress ? oIn.readShort() : giop::kKeyAddr;
         switch (disposition) {
             case giop::kKeyAddr: {
+                // A short key is read on the stack: no heap block per request.
+                const int32_t at = oIn.getPos();
+                const int32_t length = oIn.readUlong();
+                std::array<uint8_t, kShortKey> shortKey;
+                if (length >= 0 && length <= kShortKey && length <= oIn.Available()) {
+                    oIn.readOctets(shortKey, length);
+                    sObjKey = mZembra::escapeObjKey(std::span(shortKey.data(), static_cast<size_t>(length)));
+                    break;
+                }
+                oIn.setPos(at);
                 std::vector<uint8_t> key;
                 oIn.readSeqOctet(key);
                 sObjKey = mZembra::escapeObjKey(key);
