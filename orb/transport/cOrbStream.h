@@ -20,9 +20,11 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orb/foundation/CdrReader.h"
@@ -124,6 +126,9 @@ public:
     double readDouble() override;
     std::shared_ptr<cOrblongdouble> readLongdouble();
     std::string readString(int32_t maxLen = 0) override;
+    // readString's checks and passage without the text: true when the terminating octet is 0.
+    // Outside the type library.
+    bool skipString(int32_t maxLen = 0);
     std::string readWString(int32_t maxLen = 0) override;
     std::shared_ptr<cOrbObject> readObject();
     std::shared_ptr<cOrbValueBase> readValue(const std::shared_ptr<cOrbValueBase>& oValueBase);
@@ -199,6 +204,19 @@ public:
     void readChunkEnd();
     // Takes back what was written from pos (at or below the position) on: the data ends there.
     void truncateTo(int32_t pos);
+    // --- For an Any that holds its value as the octets it came in ---
+
+    // True while a chunk of a value's state is open for reading: the octets of a value read then
+    // are not contiguous.
+    bool readingChunk() const { return buf_.chunkOpen(); }
+    // The position's distance past the last multiple of 8 that alignment counts from.
+    int32_t alignPhase() const { return static_cast<int32_t>(buf_.relPos() & 7); }
+    // Makes this new stream a reader of the octets `from` has passed since fromPos, in from's
+    // byte order, code sets, GIOP version and wide-string form, at the same distance from a
+    // multiple of 8; octets that from reads as zero are zero. It has no ORB: it reads no
+    // TypeCode, Any, object or value. Returns the position of the first octet.
+    int32_t holdPassed(const cOrbStream& from, int32_t fromPos);
+
     // The target of an indirection whose offset long lies at `at`: at + offset, moved up to
     // the next multiple of 4 from the origin (an offset may land on the alignment octets).
     int32_t indirectionTarget(int32_t at, int32_t offset) const;
@@ -257,6 +275,9 @@ private:
     [[noreturn]] static void raiseArrayTooSmall(int32_t seqLen);
     // A narrow string's count, octets and terminating 0.
     void writeNarrow(std::string_view body);
+    // A narrow string's count checked and its octets passed: the text without the terminating
+    // octet, which the second member gets.
+    std::pair<std::string_view, uint8_t> takeString(int32_t maxLen);
     // Passes seqLen checked octets and returns the offset of the first.
     int32_t takeOctets(int32_t seqLen);
 
@@ -266,6 +287,8 @@ private:
     // --- Fields ---
 
     std::shared_ptr<StreamOrb> oOrb_;
+    // The wide-string form of the stream whose octets this one holds (holdPassed); else the ORB's.
+    std::optional<WideForm> heldWide_;
     int16_t iLogLevel_ = 0;
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;
