@@ -17,6 +17,8 @@ namespace {
 // A type larger than this, or an alias chain longer, is read into components at once.
 constexpr size_t kMaxPlanNodes = 256;
 constexpr int32_t kMaxAliasSteps = 16;
+// Room that most types' plans fit in.
+constexpr size_t kPlanRoom = 8;
 
 constexpr TCKindSet kConstructed{tk_struct, tk_except, tk_sequence, tk_array};
 
@@ -44,12 +46,14 @@ int32_t alignmentOf(int32_t kind) {
 }
 
 // The type behind the aliases, without raising: null for a broken or long chain.
-std::shared_ptr<cOrbTypeCode> resolved(std::shared_ptr<cOrbTypeCode> type) {
-    for (int32_t steps = 0; type && type->kind() == tk_alias; ++steps) {
+std::shared_ptr<cOrbTypeCode> resolved(const std::shared_ptr<cOrbTypeCode>& type) {
+    if (type->kind() != tk_alias) return type;
+    std::shared_ptr<cOrbTypeCode> t = type;
+    for (int32_t steps = 0; t && t->kind() == tk_alias; ++steps) {
         if (steps >= kMaxAliasSteps) return nullptr;
-        type = type->contentType();
+        t = t->contentType();
     }
-    return type;
+    return t;
 }
 
 }  // namespace
@@ -57,6 +61,8 @@ std::shared_ptr<cOrbTypeCode> resolved(std::shared_ptr<cOrbTypeCode> type) {
 std::unique_ptr<HeldAnyValue> HeldAnyValue::readFrom(const std::shared_ptr<cOrbTypeCode>& orig, cOrbStream& in) {
     if (!kConstructed.contains(orig->kind()) || in.readingChunk()) return nullptr;
     auto held = std::make_unique<HeldAnyValue>();
+    held->nodes_.reserve(kPlanRoom);
+    held->members_.reserve(kPlanRoom);
     if (held->plan(orig, 0) != 0) return nullptr;
     const int32_t from = in.getPos();
     held->topCount_ = static_cast<int32_t>(held->pass(0, in, nullptr));
