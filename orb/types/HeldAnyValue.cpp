@@ -21,6 +21,9 @@ constexpr int32_t kMaxAliasSteps = 16;
 constexpr size_t kPlanRoom = 8;
 
 constexpr TCKindSet kConstructed{tk_struct, tk_except, tk_sequence, tk_array};
+// Leaves of one wire form, whatever the stream.
+constexpr TCKindSet kFixedLeaves{tk_null,    tk_void,  tk_short, tk_long, tk_ushort, tk_ulong,    tk_float,
+                                 tk_double,  tk_boolean, tk_char, tk_octet, tk_enum, tk_longlong, tk_ulonglong};
 
 int32_t alignmentOf(int32_t kind) {
     switch (kind) {
@@ -83,21 +86,6 @@ int32_t HeldAnyValue::plan(const std::shared_ptr<cOrbTypeCode>& type, int32_t de
     const int32_t kind = orig->kind();
     Node node{type, orig, kind};
     switch (kind) {
-        case tk_null:
-        case tk_void:
-        case tk_short:
-        case tk_long:
-        case tk_ushort:
-        case tk_ulong:
-        case tk_float:
-        case tk_double:
-        case tk_boolean:
-        case tk_char:
-        case tk_octet:
-        case tk_enum:
-        case tk_longlong:
-        case tk_ulonglong:
-            break;
         case tk_wchar:
             wide_ = true;
             break;
@@ -139,7 +127,7 @@ int32_t HeldAnyValue::plan(const std::shared_ptr<cOrbTypeCode>& type, int32_t de
             return at;
         }
         default:
-            return -1;
+            if (!kFixedLeaves.contains(kind)) return -1;
     }
     maxAlign_ = std::max(maxAlign_, alignmentOf(kind));
     nodes_.push_back(std::move(node));

@@ -56,13 +56,6 @@ protected:
         s->initStream(orb, p.giop, 1024, p.tcsc);
         return s;
     }
-    // The stream's octets from the start.
-    static Octets contents(cOrbStream& s) {
-        s.setPos(0);
-        Octets out(static_cast<size_t>(s.Available()));
-        s.readOctets(out, static_cast<int32_t>(out.size()));
-        return out;
-    }
     // body written at the place; then the stream read up to the value.
     template <class Body>
     std::shared_ptr<cOrbStream> written(const Place& p, Body&& body) {
