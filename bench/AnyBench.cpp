@@ -1,5 +1,6 @@
 // An Any of a small struct and an Any of a 1000-element sequence of structs, written and read
-// back (TypeCode and value), by us and by omniORB (its Types.idl stubs) in one run.
+// back (TypeCode and value), by us and by omniORB (its Types.idl stubs) in one run; and the
+// sequence read back with every element's first member taken out of it.
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,22 @@ void oursRoundTrip(benchmark::State& state, const std::shared_ptr<cOrbAny>& any)
     }
 }
 
+void BM_OursAnyStructSeq1000Visit(benchmark::State& state) {
+    auto any = ours().anyOf(ours().points, kElements);
+    for (auto _ : state) {
+        auto s = ours().stream();
+        s->writeAny(any);
+        s->setPos(0);
+        auto back = s->readAny();
+        int64_t sum = 0;
+        for (int32_t i = 0; i < kElements; ++i) {
+            back->setPos(i);
+            sum += back->getLong();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_OursAnySmallStruct(benchmark::State& state) { oursRoundTrip(state, ours().anyOf(ours().point, 1)); }
 void BM_OursAnyStructSeq1000(benchmark::State& state) { oursRoundTrip(state, ours().anyOf(ours().points, kElements)); }
 
@@ -124,9 +141,32 @@ void BM_OmniAnyStructSeq1000(benchmark::State& state) {
     omniRoundTrip(state, any);
 }
 
+void BM_OmniAnyStructSeq1000Visit(benchmark::State& state) {
+    auto* tcs = charCodeSet();
+    TypesDemo::PointSeq seq;
+    seq.length(kElements);
+    for (CORBA::ULong i = 0; i < seq.length(); ++i) seq[i] = omniPoint(static_cast<CORBA::Long>(i));
+    CORBA::Any any;
+    any <<= seq;
+    for (auto _ : state) {
+        cdrMemoryStream s(64 * 1024);
+        s.TCS_C(tcs);
+        any >>= s;
+        CORBA::Any back;
+        back <<= s;
+        const TypesDemo::PointSeq* got = nullptr;
+        back >>= got;
+        int64_t sum = 0;
+        for (CORBA::ULong i = 0; i < got->length(); ++i) sum += (*got)[i].x;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_OursAnySmallStruct);
 BENCHMARK(BM_OmniAnySmallStruct);
 BENCHMARK(BM_OursAnyStructSeq1000);
 BENCHMARK(BM_OmniAnyStructSeq1000);
+BENCHMARK(BM_OursAnyStructSeq1000Visit);
+BENCHMARK(BM_OmniAnyStructSeq1000Visit);
 
 }  // namespace
