@@ -20,7 +20,9 @@ constexpr int32_t kMaxAliasSteps = 16;
 // Room that most types' plans fit in.
 constexpr size_t kPlanRoom = 8;
 
-constexpr TCKindSet kConstructed{tk_struct, tk_except, tk_sequence, tk_array};
+// Values whose size the wire or the type gives; a struct is read into components at once (its
+// sequences and arrays are held in turn), which costs less for the small ones.
+constexpr TCKindSet kHeldKinds{tk_sequence, tk_array};
 // Leaves of one wire form, whatever the stream.
 constexpr TCKindSet kFixedLeaves{tk_null,    tk_void,  tk_short, tk_long, tk_ushort, tk_ulong,    tk_float,
                                  tk_double,  tk_boolean, tk_char, tk_octet, tk_enum, tk_longlong, tk_ulonglong};
@@ -62,7 +64,7 @@ std::shared_ptr<cOrbTypeCode> resolved(const std::shared_ptr<cOrbTypeCode>& type
 }  // namespace
 
 std::unique_ptr<HeldAnyValue> HeldAnyValue::readFrom(const std::shared_ptr<cOrbTypeCode>& orig, cOrbStream& in) {
-    if (!kConstructed.contains(orig->kind()) || in.readingChunk()) return nullptr;
+    if (!kHeldKinds.contains(orig->kind()) || in.readingChunk()) return nullptr;
     auto held = std::make_unique<HeldAnyValue>();
     held->nodes_.reserve(kPlanRoom);
     held->members_.reserve(kPlanRoom);

@@ -1,9 +1,10 @@
 #pragma once
-// The value of a constructed Any read from a stream, kept as the octets it came in until the
-// application looks into it: reading checks and counts every octet as building the components
-// would, and writing copies the octets when the target stream would get the same ones, else
-// writes the value from them. Only values of plain types are held: structs, exceptions,
-// sequences and arrays whose leaves are numbers, booleans, chars, octets, enums and strings.
+// The value of a sequence or array Any read from a stream, kept as the octets it came in until
+// the application looks into it: reading checks and counts every octet as building the
+// components would, and writing copies the octets when the target stream would get the same
+// ones, else writes the value from them. Only values of plain types are held: those whose leaves
+// are numbers, booleans, chars, octets, enums and strings, through structs, exceptions, sequences
+// and arrays.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The CORBA any: a TypeCode with a value of that type. Simple values sit in typed slots; a
-// constructed value is a tree of component Anys. A constructed value of a plain type read from a
+// constructed value is a tree of component Anys. A sequence or array of a plain type read from a
 // stream is held as its octets (HeldAnyValue) until something reaches into its components, which
 // are then built from them. TypeCodes keep union labels as Anys of the discriminator type.
 //

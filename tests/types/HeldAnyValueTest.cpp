@@ -49,6 +49,8 @@ protected:
         wide = f().createStructTc("IDL:Held/Wide:1.0", "Wide",
                                   structMembers({{"wc", prim(tk_wchar)}, {"ws", f().createWstringTc(0)},
                                                  {"shorts", f().createSequenceTc(0, prim(tk_short))}}));
+        records = f().createSequenceTc(0, record);
+        wides = f().createSequenceTc(0, wide);
     }
 
     std::shared_ptr<cOrbStream> streamAt(const Place& p) {
@@ -128,7 +130,7 @@ protected:
         EXPECT_EQ(p->getString(), "p\xC3\xA9" + std::to_string(i));
     }
 
-    TcPtr point, record, wide;
+    TcPtr point, record, wide, records, wides;
 };
 
 // A value written before anyone looked into it and the same value written from its components
@@ -159,14 +161,17 @@ TEST_F(HeldAny, AWriteBeforeNavigationGivesTheOctetsOfTheComponents) {
         {"wide text, same form", {}, {}, true},
         {"wide text, GIOP 1.2 into 1.1", {}, {false, 0, cOrbStream::kGIOP_1_1}, true},
         {"wide text, GIOP 1.1 into 1.2, little-endian", {true, 1, cOrbStream::kGIOP_1_1}, {}, true},
-        // The record's components nest three deep below it.
-        {"nesting room for the components", {}, {}, false, false, kMaxTypeNesting - 4},
-        {"no nesting room for the components", {}, {}, false, false, kMaxTypeNesting - 3},
+        // A sequence of records: components nest four deep below it.
+        {"nesting room for the components", {}, {}, false, false, kMaxTypeNesting - 5},
+        {"no nesting room for the components", {}, {}, false, false, kMaxTypeNesting - 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TcPtr& tc = c.wideType ? wide : record;
-        auto in = written(c.from, [&](cOrbStream& s) { c.wideType ? writeWide(s) : writeRecord(s, c.endsWithX); });
+        const TcPtr& tc = c.wideType ? wides : records;
+        auto in = written(c.from, [&](cOrbStream& s) {
+            s.writeUlong(1);
+            c.wideType ? writeWide(s) : writeRecord(s, c.endsWithX);
+        });
         AnyPtr held = readAt(*in, c.from, tc);
         AnyPtr built = readAt(*in, c.from, tc);
         built->currentComponent();  // builds the components
@@ -183,7 +188,7 @@ TEST_F(HeldAny, AWriteBeforeNavigationGivesTheOctetsOfTheComponents) {
         const auto fromBuilt = writeAt(built);
         EXPECT_EQ(fromHeld.first, fromBuilt.first);
         EXPECT_EQ(fromHeld.second, fromBuilt.second);
-        if (c.writeDepth == kMaxTypeNesting - 3) {
+        if (c.writeDepth == kMaxTypeNesting - 4) {
             EXPECT_NE(fromHeld.first.value_or(platform::ErrorRecord{}).Description.find("Nesting deeper"),
                       std::string::npos);
             continue;
@@ -194,7 +199,7 @@ TEST_F(HeldAny, AWriteBeforeNavigationGivesTheOctetsOfTheComponents) {
             EXPECT_NE(again, contents(*in)) << "the terminators are written as 0";
         }
         auto back = written(c.to, [&](cOrbStream& s) { held->writeValue(s); });
-        AnyPtr read = readAt(*back, c.to, tc);
+        AnyPtr read = readAt(*back, c.to, tc)->currentComponent();
         if (c.wideType) {
             EXPECT_EQ(read->getWchar(), 0x263A);
             read->nextPos();
@@ -210,18 +215,18 @@ TEST_F(HeldAny, AWriteBeforeNavigationGivesTheOctetsOfTheComponents) {
     }
 }
 
-// Components built after the read are the Any's own: one held by the application and changed,
-// or changed through the positions, is what the Any writes; a position set before they were
-// built stays.
+// Elements built after the read are the Any's own: one held by the application and changed, or
+// changed through the positions, is what the Any writes; a position set before they were built
+// stays. (A struct's members are built at once; its sequence member is held.)
 TEST_F(HeldAny, ComponentsBuiltLaterAreHeldAndChangedByReference) {
     auto in = written({}, [](cOrbStream& s) { writeRecord(s, false); });
     AnyPtr any = readAt(*in, {}, record);
-    EXPECT_EQ(any->componentCount(), 5) << "known without building";
-    ASSERT_TRUE(any->setPos(3));
-    EXPECT_EQ(any->getLonglong().toWide(), -5) << "the position set before the components were built";
-    any->setPos(1);
+    ASSERT_TRUE(any->setPos(1));
     AnyPtr points = any->currentComponent();
-    EXPECT_EQ(points, any->currentComponent()) << "built once";
+    EXPECT_EQ(points->componentCount(), 3) << "known without building";
+    ASSERT_TRUE(points->setPos(2));
+    EXPECT_EQ(any->getLong(), 21) << "the position set before the elements were built";
+    EXPECT_EQ(points->currentComponent(), points->currentComponent()) << "built once";
     points->setPos(1);
     AnyPtr p1 = points->currentComponent();
     p1->insertLong(-77);                  // through a component the application holds
