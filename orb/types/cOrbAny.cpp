@@ -94,7 +94,8 @@ void cOrbAny::initByReadValue(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStre
 
 void cOrbAny::readFresh(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
     start(oTC);
-    held_ = HeldAnyValue::readFrom(oOrigType_, oIn);
+    // Only sequences and arrays are held: the test here keeps the other kinds' reads short.
+    if (lKind_ == tk_sequence || lKind_ == tk_array) held_ = HeldAnyValue::readFrom(oOrigType_, oIn);
     if (held_) {
         lCompCount_ = held_->topCount();
         lCurPos_ = lKind_ == tk_array || lCompCount_ > 0 ? 0 : -1;
