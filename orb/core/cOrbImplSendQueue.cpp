@@ -33,8 +33,8 @@ void cOrbImpl::connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStr
             const std::span<const uint8_t> octets = msg->sealGIOP(msgType, *socket);
             size_t sent = 0;
             if (!e.hasQueue()) {
-                sent = static_cast<size_t>(
-                    socket->sendAvailable(octets.first(std::min(octets.size(), size_t{kSliceOctets}))));
+                const auto slice = cOrbSocket::sliceTake(static_cast<int64_t>(octets.size()), kSliceOctets);
+                sent = static_cast<size_t>(socket->sendAvailable(octets.first(static_cast<size_t>(slice))));
                 if (sent == octets.size()) {
                     msg->destroy();
                     return;
@@ -62,7 +62,8 @@ void cOrbImpl::connFlush(int32_t ConnId, uint32_t now) {
         while (e.hasQueue() && budget > 0) {
             QueuedMessage& first = e.aSendQueue[static_cast<size_t>(e.lSendHead)];
             const std::span<const uint8_t> rest = first.octets.subspan(static_cast<size_t>(e.lSentOfFirst));
-            const int32_t sent = socket->sendAvailable(rest.first(std::min(rest.size(), static_cast<size_t>(budget))));
+            const auto slice = cOrbSocket::sliceTake(static_cast<int64_t>(rest.size()), budget);
+            const int32_t sent = socket->sendAvailable(rest.first(static_cast<size_t>(slice)));
             if (sent == 0) break;
             e.lSendTick = now;
             budget -= sent;
