@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <string>
 
@@ -25,9 +26,10 @@ constexpr uint8_t kFlagLittleEndian = 0x01;
 constexpr uint8_t kFlagMoreFragments = 0x02;
 // Log-level bits: a line per message sent or received, and the hex dump of each.
 // A body larger than the buffer is received into room that grows with what arrived: at least
-// this much at the first step, or what the socket already holds, then doubling, never beyond the
-// announced size, and straight to it when a step would leave less than a quarter of itself for
-// one more. A header that lies about the size gets no room the peer has not filled.
+// this much at the first step, or the power of two that holds what the socket already has, then
+// doubling, never beyond the announced size, and straight to it when a step would leave less than
+// a quarter of itself for one more. A header that lies about the size gets no more room than
+// twice what the peer has sent.
 constexpr int64_t kFirstBodyRoom = 65536;
 
 using mZembra::raiseMarshal;
@@ -211,8 +213,9 @@ void cOrbStream::growForBody(cOrbSocket& sock) {
     const int64_t capacity = buf_.capacity();
     // Octets the socket already holds are room filled at once: a body that has arrived whole is
     // received into one buffer, without growth steps that copy it, in receives of a slice each.
-    const int64_t held = int64_t{buf_.bufEof()} + sock.recvCurrentLen();
-    int64_t next = std::min<int64_t>(recvNeed_, std::max({capacity * 2, kFirstBodyRoom, held}));
+    const auto held = static_cast<uint64_t>(buf_.bufEof()) + static_cast<uint64_t>(sock.recvCurrentLen());
+    const auto heldStep = static_cast<int64_t>(std::bit_ceil(held));
+    int64_t next = std::min<int64_t>(recvNeed_, std::max({capacity * 2, kFirstBodyRoom, heldStep}));
     if (recvNeed_ - next < (next - capacity) / 4) next = recvNeed_;
     buf_.grow(next, true);
 }
