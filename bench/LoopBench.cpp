@@ -7,11 +7,7 @@
 //                              connection: the counters p50_us and p99_us of the small calls
 // Server paths come from the build (ZEMBRA_ECHO_SERVER, ZEMBRA_OMNI_ECHO_SERVER).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,18 +18,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
+
+#include "bench/RawGiopClient.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Octets = std::vector<uint8_t>;
+using zembra::bench::Octets;
 
 // --- The servers, as processes ---
 
@@ -89,91 +84,39 @@ ServerProcess& server(bool omni) {
 
 // --- A raw GIOP 1.2 client ---
 
-void putLong(Octets& o, size_t at, uint32_t v) {
-    for (size_t i = 0; i < 4; ++i) o.at(at + i) = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-uint32_t getLong(const uint8_t* m, size_t at) {
-    const uint8_t* p = m + at;
-    if (m[6] & 1) return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
+using zembra::bench::getLong;
+using zembra::bench::putLong;
 
-// A Request to the key "Echo", big-endian: id, response flags 3, a key address, the operation,
-// no service contexts, then `args` octets at the body's 8-aligned start.
-Octets request(const std::string& op, uint32_t reqId, size_t args) {
-    const size_t opEnd = 36 + op.size() + 1;
-    const size_t contexts = (opEnd + 3) / 4 * 4;
-    const size_t body = (contexts + 4 + 7) / 8 * 8;
-    Octets o(body + args, 0);
-    std::memcpy(o.data(), "GIOP\x01\x02\x00\x00", 8);
-    putLong(o, 8, static_cast<uint32_t>(o.size() - 12));
-    putLong(o, 12, reqId);
-    o[16] = 3;
-    putLong(o, 24, 4);
-    std::memcpy(&o[28], "Echo", 4);
-    putLong(o, 32, static_cast<uint32_t>(op.size() + 1));
-    std::memcpy(&o[36], op.c_str(), op.size());
-    return o;
-}
 Octets addRequest() {
-    Octets o = request("add", 1, 8);
+    Octets o = zembra::bench::giopRequest("Echo", "add", 1, 8);
     putLong(o, o.size() - 8, 20);
     putLong(o, o.size() - 4, 22);
     return o;
 }
 Octets echoRequest(size_t size) {
-    Octets o = request("echoOctets", 2, 4 + size);
+    Octets o = zembra::bench::giopRequest("Echo", "echoOctets", 2, 4 + size);
     putLong(o, o.size() - size - 4, static_cast<uint32_t>(size));
     return o;
 }
 
 class Client {
 public:
-    explicit Client(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-            throw std::runtime_error(std::string("connect: ") + std::strerror(errno));
-        const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
-    }
-    ~Client() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Client(Client&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Client& operator=(Client&&) = delete;
+    explicit Client(uint16_t port) : socket_(port) {}
 
     // Sends the request and reads its reply whole (a Reply and any Fragments).
     void call(const Octets& req) {
-        for (size_t at = 0; at < req.size();) {
-            const ssize_t n = ::send(fd_, req.data() + at, req.size() - at, MSG_NOSIGNAL);
-            if (n <= 0) throw std::runtime_error("send");
-            at += static_cast<size_t>(n);
-        }
+        socket_.sendAll(req);
         for (bool more = true; more;) {
-            recvExactly(12);
+            socket_.recvExactly(head_, 12, 30000);
             const uint32_t size = getLong(head_, 8);
             more = (head_[6] & 2) != 0;
             if (body_.size() < size) body_.resize(size);
-            recvInto(body_.data(), size);
+            socket_.recvExactly(body_.data(), size, 30000);
         }
     }
 
 private:
-    void recvExactly(size_t n) { recvInto(head_, n); }
-    void recvInto(uint8_t* to, size_t n) {
-        for (size_t got = 0; got < n;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 30000) != 1) throw std::runtime_error("no reply");
-            const ssize_t r = ::recv(fd_, to + got, n - got, 0);
-            if (r <= 0) throw std::runtime_error("connection ended");
-            got += static_cast<size_t>(r);
-        }
-    }
-
-    int fd_;
+    zembra::bench::RawSocket socket_;
     uint8_t head_[12] = {};
     Octets body_;
 };

@@ -21,12 +21,9 @@
 // With omniORB installed, the same runs against an omniORB server in this process (its threads'
 // allocations are counted as well: the counters are the process's).
 
-#include <arpa/inet.h>
 #include <malloc.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +37,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
+#include "bench/RawGiopClient.h"
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbSkeleton.h"
 #include "orb/foundation/cZembra.h"
@@ -166,18 +163,8 @@ constexpr uint32_t kSmallMessage = 16;
 
 // --- The client: prebuilt octets over a raw socket ---
 
-void putLong(std::vector<uint8_t>& o, size_t at, uint32_t v) {
-    o[at] = static_cast<uint8_t>(v >> 24);
-    o[at + 1] = static_cast<uint8_t>(v >> 16);
-    o[at + 2] = static_cast<uint8_t>(v >> 8);
-    o[at + 3] = static_cast<uint8_t>(v);
-}
-// A long of the received message at `message`, in the byte order its header's flags name.
-uint32_t getLong(const uint8_t* message, size_t at) {
-    const uint8_t* p = message + at;
-    if (message[6] & 1) return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | uint32_t{p[0]};
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
+using bench::getLong;
+using bench::putLong;
 
 // Room for a reply and what has arrived of it: its messages one after the other (a peer may
 // send a large reply as a Reply and Fragments).
@@ -188,61 +175,30 @@ struct ReplyBuffer {
     size_t current = 0;  // where the message being read starts
 };
 
-// A GIOP 1.2 Request, big-endian, for echoOctets on the key "Echo" with `size` octets: the
-// request id, response flags 3, a key address, the operation, no service contexts, and the
-// sequence at the body's 8-aligned start.
+// echoOctets on the key "Echo" with `size` octets.
 std::vector<uint8_t> echoRequest(uint32_t reqId, uint32_t size) {
-    constexpr size_t kSeqAt = 56;
-    std::vector<uint8_t> o(kSeqAt + 4 + size, 0);
-    std::memcpy(o.data(), "GIOP\x01\x02\x00\x00", 8);
-    putLong(o, 8, static_cast<uint32_t>(o.size() - 12));
-    putLong(o, 12, reqId);
-    o[16] = 3;
-    // 20: the key address (disposition 0), 24: the key
-    putLong(o, 24, 4);
-    std::memcpy(&o[28], kKey, 4);
-    putLong(o, 32, 11);
-    std::memcpy(&o[36], kOperation, 11);
-    // 48: no service contexts
-    putLong(o, kSeqAt, size);
-    for (uint32_t i = 0; i < size; ++i) o[kSeqAt + 4 + i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> o = bench::giopRequest(kKey, kOperation, reqId, 4 + size);
+    const size_t seqAt = o.size() - size - 4;
+    putLong(o, seqAt, size);
+    for (uint32_t i = 0; i < size; ++i) o[seqAt + 4 + i] = static_cast<uint8_t>(i * 7);
     return o;
 }
 
 class PeerSocket {
 public:
-    explicit PeerSocket(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) failSys("connect");
-    }
-    ~PeerSocket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    PeerSocket(PeerSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    PeerSocket& operator=(PeerSocket&&) = delete;
-    PeerSocket(const PeerSocket&) = delete;
-    PeerSocket& operator=(const PeerSocket&) = delete;
+    explicit PeerSocket(uint16_t port) : socket_(port) {}
 
-    void sendAll(const std::vector<uint8_t>& octets) const {
-        for (size_t at = 0; at < octets.size();) {
-            const ssize_t n = ::send(fd_, octets.data() + at, octets.size() - at, MSG_NOSIGNAL);
-            if (n <= 0) failSys("send");
-            at += static_cast<size_t>(n);
-        }
-    }
+    void sendAll(const std::vector<uint8_t>& octets) const { socket_.sendAll(octets); }
     // Takes what has arrived of a reply, waiting up to waitMs; true once its last message is
     // there whole (each header tells the size and whether more fragments follow).
     bool takeReply(ReplyBuffer& r, int waitMs) const {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{socket_.fd(), POLLIN, 0};
         if (::poll(&p, 1, waitMs) <= 0) return false;
         const uint8_t* message = r.octets.data() + r.current;
         const size_t headEnd = r.current + 12;
         const size_t want = r.got < headEnd ? headEnd : headEnd + getLong(message, 8);
         if (want > r.octets.size()) throw std::runtime_error("the reply is larger than its buffer");
-        const ssize_t n = ::recv(fd_, r.octets.data() + r.got, want - r.got, MSG_DONTWAIT);
+        const ssize_t n = ::recv(socket_.fd(), r.octets.data() + r.got, want - r.got, MSG_DONTWAIT);
         if (n == 0) throw std::runtime_error("the server closed the connection");
         if (n > 0) r.got += static_cast<size_t>(n);
         if (r.got < headEnd || r.got != headEnd + getLong(message, 8)) return false;
@@ -251,12 +207,8 @@ public:
         return false;
     }
 
-    [[noreturn]] static void failSys(const std::string& what) {
-        throw std::runtime_error(what + ": " + std::strerror(errno));
-    }
-
 private:
-    int fd_;
+    bench::RawSocket socket_;
 };
 
 // A reply read whole: NO_EXCEPTION (the GIOP 1.2 reply status follows the request id). Made

@@ -44,8 +44,9 @@ std::shared_ptr<cOrbAbstractBase> cOrbImpl::readAbstractFrom(cOrbStream& oIn,
 void cOrbImpl::writeAbstractTo(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     // Null and values are the type system's; a reference goes out here.
     if (typeSystem_->writeAbstractValue(oOut, oAbstract)) return;
+    const std::shared_ptr<cOrbObject> obj = convertedTo<cOrbObject>(oAbstract);
     oOut.writeBoolean(true);
-    oOut.writeObject(convertedTo<cOrbObject>(oAbstract));
+    oOut.writeObject(obj);
 }
 
 std::shared_ptr<cCBIDLType> cOrbImpl::typeDefOf(const std::shared_ptr<cOrbObject>& obj) {

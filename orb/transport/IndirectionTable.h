@@ -40,6 +40,10 @@ public:
         if (it == written_.end()) return std::nullopt;
         return it->second;
     }
+    // Octets from the position on were taken back: what went there is no longer written.
+    void forgetWrittenFrom(int32_t position) {
+        std::erase_if(written_, [&](const auto& entry) { return entry.second >= position; });
+    }
 
 private:
     std::unordered_map<int32_t, Item> read_;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -197,8 +198,13 @@ public:
     void writeChunkEnd();
     void readChunkStart(int32_t length);
     void readChunkEnd();
-    // Takes back what was written from pos (at or below the position) on: the data ends there.
+    // Takes back what was written from pos (at or below the position) on: the data ends there,
+    // and values and repository ids written there are forgotten, so that none goes out later as
+    // an indirection to octets that are gone.
     void truncateTo(int32_t pos);
+    // Writes what body writes, or nothing: when body fails, the stream is taken back to where it
+    // was (truncateTo, and the value state as it was) and the failure goes on.
+    void writeWhole(const std::function<void()>& body);
     // The target of an indirection whose offset long lies at `at`: at + offset, moved up to
     // the next multiple of 4 from the origin (an offset may land on the alignment octets).
     int32_t indirectionTarget(int32_t at, int32_t offset) const;

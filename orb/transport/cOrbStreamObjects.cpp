@@ -41,8 +41,9 @@ std::shared_ptr<cOrbAbstractBase> cOrbStream::readAbstract(const std::shared_ptr
 }
 
 void cOrbStream::writeAbstract(const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
+    // No part of an item that fails stays, its discriminator included.
     labeled("writeAbstract", [&] {
-        platform::deref(oOrb_).writeAbstractTo(*this, oAbstract);
+        writeWhole([&] { platform::deref(oOrb_).writeAbstractTo(*this, oAbstract); });
     });
 }
 

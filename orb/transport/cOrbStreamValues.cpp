@@ -1,10 +1,14 @@
 // The stream's part of the value encoding: repository ids with their indirections, and the
 // chunks of a value's state. The type system frames the values themselves.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "orb/foundation/Handler.h"
 #include "orb/foundation/mZembra.h"
+#include "orb/platform/OrbError.h"
 #include "orb/transport/cOrbStream.h"
 
 namespace zembra {
@@ -25,7 +29,27 @@ int32_t cOrbStream::indirectionTarget(int32_t at, int32_t offset) const {
 
 void cOrbStream::truncateTo(int32_t pos) {
     if (pos < buf_.bufStart() || pos > buf_.bufPos()) CdrBuffer::raiseSubscript();
+    // The octets taken back become zeros: padding written over them later must not show them.
+    static constexpr std::array<uint8_t, 256> kZeros{};
+    const int64_t end = std::max<int64_t>(buf_.bufEof(), buf_.bufPos());
     buf_.setPositions(buf_.bufStart(), pos, pos);
+    for (int64_t left = end - pos; left > 0; left -= static_cast<int64_t>(kZeros.size())) {
+        const auto n = static_cast<int32_t>(std::min<int64_t>(left, kZeros.size()));
+        writeOctets(kZeros, n);
+    }
+    buf_.setPositions(buf_.bufStart(), pos, pos);
+    if (valueTable_) valueTable_->forgetWrittenFrom(pos);
+    if (repIdTable_) repIdTable_->forgetWrittenFrom(pos);
+}
+
+void cOrbStream::writeWhole(const std::function<void()>& body) {
+    const int32_t start = getPos();
+    const ValueState state = valueState_;
+    if (const std::optional<platform::ErrorRecord> failure = failureOf(body)) {
+        truncateTo(start);
+        valueState_ = state;
+        platform::raise(*failure);
+    }
 }
 
 // --- Repository ids ---

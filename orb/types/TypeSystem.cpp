@@ -22,17 +22,10 @@ std::shared_ptr<cOrbAbstractBase> TypeSystem::readAbstractValue(cOrbStream& oIn,
 
 bool TypeSystem::writeAbstractValue(cOrbStream& oOut, const std::shared_ptr<cOrbAbstractBase>& oAbstract) {
     if (oAbstract && oAbstract->isObjRef()) return false;
-    // The conversion before the discriminator, and a failure of the value takes the
-    // discriminator back with it: no part of the item stays.
+    // Converted before the discriminator; the stream takes back what a failure leaves.
     const std::shared_ptr<cOrbValueBase> value = platform::convertedTo<cOrbValueBase>(oAbstract);
-    const int32_t start = oOut.getPos();
-    if (const std::optional<platform::ErrorRecord> failure = failureOf([&] {
-            oOut.writeBoolean(false);
-            oOut.writeValue(value);
-        })) {
-        oOut.truncateTo(start);
-        platform::raise(*failure);
-    }
+    oOut.writeBoolean(false);
+    oOut.writeValue(value);
     return true;
 }
 

@@ -200,8 +200,8 @@ TEST(StreamObjects, AbstractValueSideGoesToTheTypeSystem) {
 }
 
 
-// The nil abstract interface: FALSE and the null value, read back as null; a value that fails
-// leaves nothing of the item behind, its discriminator included.
+// The nil abstract interface: FALSE and the null value, read back as null; a value or a
+// reference that fails leaves nothing of the item behind, its discriminator included.
 TEST(StreamObjects, NilAbstractFormAndNoPartialItem) {
     auto orb = std::make_shared<cOrbImpl>();
     auto s = orbStream(orb);
@@ -230,6 +230,9 @@ TEST(StreamObjects, NilAbstractFormAndNoPartialItem) {
     EXPECT_EQ(err->Source, "writeAbstract:writeValue");
     EXPECT_EQ(contents(*out), (Octets{0, 0, 0, 5}));
     EXPECT_EQ(out->getPos(), 4);
+    // Nor of a reference that is no object: its discriminator TRUE does not stay either.
+    EXPECT_TRUE(raisedBy([&] { out->writeAbstract(std::make_shared<Pretender>(true)); }));
+    EXPECT_EQ(contents(*out), (Octets{0, 0, 0, 5}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAny.h"
 #include "orb/types/cOrbTypeCode.h"
+#include "tests/fuzz/FuzzStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zembra;
@@ -24,29 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool anys = (data[0] & 2) != 0;
     const std::span<const uint8_t> body(data + 1, size - 1);
 
-    auto s = std::make_shared<cOrbStream>();
-    s->initStream(orb, cOrbStream::kGIOP_1_2);
-    // An encapsulation in the byte order chosen, holding the octets from its offset 8 on, where a
-    // GIOP 1.2 body would start.
-    s->writeUlong(static_cast<int32_t>(body.size() + 8));
-    s->writeBoolean(little);
-    s->writeSkip(7);
-    s->writeOctets(body, static_cast<int32_t>(body.size()));
-    s->setPos(0);
     try {
-        s->readEncapOpen(s->readUlong());
-        s->readSkip(7);
+        auto s = fuzz::encapsulationOf(orb, little, body);
         while (s->Available() > 0) {
             if (anys) {
                 auto any = s->readAny();
-                auto out = std::make_shared<cOrbStream>();
-                out->initStream(orb, cOrbStream::kGIOP_1_2);
-                out->writeAny(any);
+                fuzz::outStream(orb)->writeAny(any);
             } else {
                 auto tc = s->readTypeCode();
-                auto out = std::make_shared<cOrbStream>();
-                out->initStream(orb, cOrbStream::kGIOP_1_2);
-                out->writeTypeCode(tc);
+                fuzz::outStream(orb)->writeTypeCode(tc);
             }
         }
     } catch (const platform::OrbError&) {

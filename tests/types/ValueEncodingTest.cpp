@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "orb/foundation/mZembra.h"
 #include "orb/platform/ErrNumbers.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/TypeSystem.h"
+#include "orb/types/cOrbAbstractBase.h"
 #include "orb/types/cOrbValueBase.h"
 #include "orb/types/cOrbValueFactory.h"
 #include "tests/support/ErrorCapture.h"
@@ -311,6 +313,32 @@ TEST_F(ValueEncoding, SelfReferenceIsACycle) {
     EXPECT_EQ(back->inner, back);
     back->inner.reset();  // the cycle, broken
     v->inner.reset();
+}
+
+// A failed abstract interface leaves nothing behind: not its octets (the padding written over
+// them later is zeros), nor the value and the id that went out inside it (written again, they go
+// out whole, not as indirections to octets taken back), nor its chunked state (what follows is
+// not written as if nested).
+TEST_F(ValueEncoding, FailedAbstractInterfaceLeavesNothingBehind) {
+    class Failing : public Probe, public cOrbAbstractBase {
+    public:
+        Failing() : Probe({kBase}, true, Probe::Inner::Before) {}
+        bool isObjRef() override { return false; }
+        void writeMe(cOrbStream& out) override {
+            Probe::writeMe(out);
+            mZembra::raiseSys(SysEx::BAD_PARAM, 2, CompletedNO, "no");
+        }
+    };
+    auto failing = std::make_shared<Failing>();
+    failing->inner = probe(kPoint, 9);
+    auto s = stream();
+    s->writeLong(5);
+    const auto err = raisedBy([&] { s->writeAbstract(failing); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Source, "writeAbstract:writeValue");
+    EXPECT_EQ(contents(*s), bigEndianLong(5));
+    s->writeValue(failing->inner);
+    EXPECT_EQ(contents(*s), cat({bigEndianLong(5), fromHex("7FFFFF02"), padTo4(idOctets(kPoint)), bigEndianLong(9)}));
 }
 
 // --- The instance that takes the state ---

@@ -39,3 +39,22 @@ run_tests() {  # <build dir>: the failed tests' output and ctest's summary
   fi
   echo "   $(grep -E '^[0-9]+% tests passed' "$dir/test.log"); the stage took $(elapsed) s"
 }
+
+run_fuzz() {  # <build dir> <target> <name> <seeds> <seconds> <limit per input, s>: a crash, leak, slow input or sanitizer report
+  local dir=$1 target=$2 name=$3 seeds=$4 seconds=$5 limit=$6
+  local corpus="$dir/$name-corpus" artifacts="$dir/$name-artifacts" log="$dir/$name-fuzz.log"
+  # The run grows its own copy of the seeds; what it finds stays in the build tree.
+  rm -rf "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  cp "$seeds/"* "$corpus/"
+  if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2048 \
+       -artifact_prefix="$artifacts/" "$corpus" > "$log" 2>&1; then
+    # The report starts where the sanitizer, libFuzzer or the target speaks up.
+    local report
+    report=$(sed -n '/==[0-9]*==ERROR\|ERROR: libFuzzer\|runtime error:\|deadly signal\|^FAULT: /,$p' "$log")
+    if [ -n "$report" ]; then echo "$report"; else tail -n 80 "$log"; fi
+    echo "FAILED: fuzz: a crash, leak, slow input or sanitizer report; the input is in $artifacts"
+    return 1
+  fi
+  echo "   $(grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log"); the stage took $(elapsed) s"
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the omniORB test servers share: their output lines, the request log, the port their
-// references publish, and a main that runs until SIGTERM, SIGINT or the end of its seconds.
+// references publish, their ORB and POA, and a main that runs until SIGTERM, SIGINT or the end of
+// its seconds.
 
 #include <signal.h>
 
@@ -15,6 +16,11 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/ServerOptions.h"
 
 namespace zembra::interop {
 
@@ -46,6 +52,29 @@ inline CORBA::UShort publishedPort(CORBA::Object_ptr ref) {
     }
     ior->release();
     return port;
+}
+
+// The ORB arguments of a server: its endpoint on loopback, at --port or a free port, and the
+// highest GIOP version it speaks (--giop).
+inline OrbArgs serverOrbArgs(std::string program, const ServerOptions& o) {
+    OrbArgs args(std::move(program));
+    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
+    args.add("-ORBmaxGIOPVersion", o.giop);
+    return args;
+}
+
+// The POA whose object keys are the ids given, so that a corbaloc names an object by its key.
+inline PortableServer::POA_ptr keyedPoa(CORBA::ORB_ptr orb) {
+    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
+    return PortableServer::POA::_narrow(poaObj);
+}
+
+// Activates the servant under the key; its reference.
+inline CORBA::Object_ptr activateUnder(PortableServer::POA_ptr poa, const std::string& key,
+                                       PortableServer::Servant servant) {
+    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(key.c_str());
+    poa->activate_object_with_id(oid, servant);
+    return poa->id_to_reference(oid);
 }
 
 // Waits for SIGTERM or SIGINT (blocked in every thread), or for the end of the given seconds.
@@ -89,15 +118,7 @@ inline int publishAndServe(CORBA::ORB_ptr orb, PortableServer::POA_ptr poa, CORB
                            const sigset_t& stopSignals, long seconds) {
     PortableServer::POAManager_var manager = poa->the_POAManager();
     manager->activate();
-    CORBA::String_var ior = orb->object_to_string(ref);
-    if (!iorFile.empty()) {
-        std::ofstream out(iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << program << ": cannot write " << iorFile << "\n";
-            return 1;
-        }
-    }
+    if (!writeIorFile(orb, ref, iorFile, program)) return 1;
     return serveUntilStopped(orb, ref, key, stopSignals, seconds);
 }
 
@@ -120,6 +141,14 @@ int serverMain(const char* program, Serve&& serve) {
         std::cerr << program << ": " << e.errmsg() << "\n";
     }
     return 1;
+}
+
+// The main of a server that takes only the shared options (key: the default key): reads them, then
+// runs serve(options, stopSignals) as the serverMain above does.
+template <class Serve>
+int serverMain(int argc, char** argv, const char* program, std::string_view usage, std::string key, Serve&& serve) {
+    const ServerOptions o = parseServerOptions(argc, argv, usage, std::move(key));
+    return serverMain(program, [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
 }
 
 }  // namespace zembra::interop

@@ -12,6 +12,7 @@
 #include "Echo.hh"
 #include "tests/interop/omni/CommandLine.h"
 #include "tests/interop/omni/OrbArgs.h"
+#include "tests/interop/omni/ServerOptions.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
@@ -24,37 +25,27 @@ constexpr std::string_view kUsage =
     "                   [--forward-perm] [--close-idle-ms N] [--native-char CODESET] [--log-requests]\n"
     "                   [--seconds N]";
 
-struct Options {
-    long port = 0;
-    std::string key = "Echo";
-    std::string iorFile;
-    std::string giop = "1.2";
+struct Options : zembra::interop::ServerOptions {
     std::string forwardTo;
     bool forwardPerm = false;
     long closeIdleMs = 0;
     std::string nativeChar;
     bool logRequests = false;
-    long seconds = 0;
 };
 
 Options parse(int argc, char** argv) {
     CommandLine cl(argc, argv, kUsage);
     Options o;
-    while (!cl.done()) {
-        std::string opt = cl.take();
-        if (opt == "--port") o.port = cl.number(opt, 0, 65535);
-        else if (opt == "--key") o.key = cl.value(opt);
-        else if (opt == "--ior") o.iorFile = cl.value(opt);
-        else if (opt == "--giop") o.giop = cl.giopVersion(opt);
-        else if (opt == "--forward-to") o.forwardTo = cl.value(opt);
+    o.key = "Echo";
+    zembra::interop::parseServerOptions(cl, o, [&](const std::string& opt, CommandLine& line) {
+        if (opt == "--forward-to") o.forwardTo = line.value(opt);
         else if (opt == "--forward-perm") o.forwardPerm = true;
-        else if (opt == "--close-idle-ms") o.closeIdleMs = cl.number(opt, 1, 3600000);
-        else if (opt == "--native-char") o.nativeChar = cl.value(opt);
+        else if (opt == "--close-idle-ms") o.closeIdleMs = line.number(opt, 1, 3600000);
+        else if (opt == "--native-char") o.nativeChar = line.value(opt);
         else if (opt == "--log-requests") o.logRequests = true;
-        else if (opt == "--seconds") o.seconds = cl.number(opt, 1, 86400);
-        else cl.fail("unknown option '" + opt + "'");
-    }
-    if (o.key.empty()) cl.fail("--key must not be empty");
+        else return false;
+        return true;
+    });
     if (o.forwardPerm && o.forwardTo.empty()) cl.fail("--forward-perm needs --forward-to");
     return o;
 }

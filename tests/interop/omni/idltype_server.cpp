@@ -8,13 +8,9 @@
 #include <string>
 
 #include "IDLType.hh"
-#include "tests/interop/omni/OrbArgs.h"
-#include "tests/interop/omni/ServerOptions.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
-
-using zembra::interop::OrbArgs;
 
 constexpr std::string_view kUsage = "idltype_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
@@ -33,28 +29,19 @@ public:
 };
 
 int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    OrbArgs args("idltype_server");
-    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
-    args.add("-ORBmaxGIOPVersion", o.giop);
-    CORBA::ORB_var orb = args.initOrb();
-    zembra::interop::logRequests();
-
-    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
-    PortableServer::ServantBase_var servant = new IDLTypeServant;
-    poa->activate_object_with_id(oid, servant.in());
-    PortableServer::ObjectId_var otherId = PortableServer::string_to_ObjectId("Other");
+    using namespace zembra::interop;
+    CORBA::ORB_var orb = serverOrbArgs("idltype_server", o).initOrb();
+    logRequests();
+    PortableServer::POA_var poa = keyedPoa(orb);
     PortableServer::ServantBase_var other = new OtherServant;
-    poa->activate_object_with_id(otherId, other.in());
-    CORBA::Object_var ref = poa->id_to_reference(oid);
-    return zembra::interop::publishAndServe(orb, poa, ref, "idltype_server", o.iorFile, o.key, stopSignals, o.seconds);
+    CORBA::Object_var otherRef = activateUnder(poa, "Other", other);
+    PortableServer::ServantBase_var servant = new IDLTypeServant;
+    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
+    return publishAndServe(orb, poa, ref, "idltype_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "IDLType");
-    return zembra::interop::serverMain("idltype_server",
-                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+    return zembra::interop::serverMain(argc, argv, "idltype_server", kUsage, "IDLType", serve);
 }

@@ -1,42 +1,18 @@
-// An omniORB server of SeqDemo::SeqEcho on loopback, under the key "SeqEcho": every operation
-// returns the sequence it was given. Once it serves it prints "ready port=P key=SeqEcho" and runs
-// until SIGTERM or SIGINT.
+// An omniORB server of SeqDemo::SeqEcho on loopback, under the key "SeqEcho" by default: every
+// operation returns the sequence it was given. Once it serves it prints "ready port=P key=K" and
+// runs until SIGTERM, SIGINT or the end of --seconds.
 
 #include <omniORB4/CORBA.h>
 
 #include <string>
 
 #include "SeqEcho.hh"
-#include "tests/interop/omni/CommandLine.h"
-#include "tests/interop/omni/OrbArgs.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
 
-using zembra::interop::CommandLine;
-using zembra::interop::OrbArgs;
-
-constexpr std::string_view kUsage = "seq_echo_server [--port P] [--ior FILE] [--giop 1.0|1.1|1.2]";
-constexpr const char* kKey = "SeqEcho";
-
-struct Options {
-    long port = 0;
-    std::string iorFile;
-    std::string giop = "1.2";
-};
-
-Options parse(int argc, char** argv) {
-    CommandLine cl(argc, argv, kUsage);
-    Options o;
-    while (!cl.done()) {
-        std::string opt = cl.take();
-        if (opt == "--port") o.port = cl.number(opt, 0, 65535);
-        else if (opt == "--ior") o.iorFile = cl.value(opt);
-        else if (opt == "--giop") o.giop = cl.giopVersion(opt);
-        else cl.fail("unknown option '" + opt + "'");
-    }
-    return o;
-}
+constexpr std::string_view kUsage =
+    "seq_echo_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
 template <class Seq>
 Seq* copied(const Seq& s) {
@@ -59,29 +35,17 @@ public:
     SeqDemo::BoundedLongSeq* echoBoundedLongs(const SeqDemo::BoundedLongSeq& s) override { return copied(s); }
 };
 
-int serve(const Options& o, const sigset_t& stopSignals) {
-    OrbArgs args("seq_echo_server");
-    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
-    args.add("-ORBmaxGIOPVersion", o.giop);
-    CORBA::ORB_var orb = args.initOrb();
-
-    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(kKey);
+int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
+    using namespace zembra::interop;
+    CORBA::ORB_var orb = serverOrbArgs("seq_echo_server", o).initOrb();
+    PortableServer::POA_var poa = keyedPoa(orb);
     PortableServer::ServantBase_var servant = new SeqEchoServant;
-    poa->activate_object_with_id(oid, servant.in());
-    CORBA::Object_var ref = poa->id_to_reference(oid);
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
-
-    if (!zembra::interop::writeIorFile(orb, ref, o.iorFile, "seq_echo_server")) return 1;
-    return zembra::interop::serveUntilStopped(orb, ref, kKey, stopSignals, 0);
+    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
+    return publishAndServe(orb, poa, ref, "seq_echo_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o = parse(argc, argv);
-    return zembra::interop::serverMain("seq_echo_server",
-                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+    return zembra::interop::serverMain(argc, argv, "seq_echo_server", kUsage, "SeqEcho", serve);
 }

@@ -8,13 +8,9 @@
 #include <string>
 
 #include "Types.hh"
-#include "tests/interop/omni/OrbArgs.h"
-#include "tests/interop/omni/ServerOptions.h"
 #include "tests/interop/omni/ServerSupport.h"
 
 namespace {
-
-using zembra::interop::OrbArgs;
 
 constexpr std::string_view kUsage = "types_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
@@ -40,24 +36,16 @@ public:
 };
 
 int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    OrbArgs args("types_server");
-    args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (o.port == 0 ? std::string() : std::to_string(o.port)));
-    args.add("-ORBmaxGIOPVersion", o.giop);
-    CORBA::ORB_var orb = args.initOrb();
-
-    CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-    PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(o.key.c_str());
+    using namespace zembra::interop;
+    CORBA::ORB_var orb = serverOrbArgs("types_server", o).initOrb();
+    PortableServer::POA_var poa = keyedPoa(orb);
     PortableServer::ServantBase_var servant = new TypeEchoServant;
-    poa->activate_object_with_id(oid, servant.in());
-    CORBA::Object_var ref = poa->id_to_reference(oid);
-    return zembra::interop::publishAndServe(orb, poa, ref, "types_server", o.iorFile, o.key, stopSignals, o.seconds);
+    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
+    return publishAndServe(orb, poa, ref, "types_server", o.iorFile, o.key, stopSignals, o.seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "Types");
-    return zembra::interop::serverMain("types_server",
-                                       [&](const sigset_t& stopSignals) { return serve(o, stopSignals); });
+    return zembra::interop::serverMain(argc, argv, "types_server", kUsage, "Types", serve);
 }
