@@ -406,7 +406,7 @@ TEST(ReceivedMessage, TheLastStepGoesStraightToTheAnnouncedSizeWhenLittleIsLeft)
 // the event loop's slice takes only part of it: no growth step copies what came before. One that
 // comes in many small pieces grows with them and arrives intact.
 TEST(ReceivedMessage, ABodyAlreadyHeldGetsItsRoomAtOnceOneInPiecesGrowsWithThem) {
-    constexpr uint32_t kBody = 200 * 1024;
+    constexpr uint32_t kBody = 150 * 1024;
     Octets body(kBody);
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7 + 1);
     const Octets message = cat({fromHex("47494F50 01020000"), bigEndianLong(kBody), body});
