@@ -15,10 +15,12 @@ class cOrbSocket;
 class cOrbRequest;
 class cOrbStream;
 
-// A message the socket has not taken whole yet: its stream, and its octets in the stream.
+// A message the socket has not taken whole yet: its stream, and its octets in the stream. A
+// request's stream stays its request's (it may be sent again), the others are destroyed once sent.
 struct QueuedMessage {
     std::shared_ptr<cOrbStream> stream;
     std::span<const uint8_t> octets;
+    bool owned = true;
 };
 
 // Slots keep their addresses while the table grows, because a nested event-loop pass may grow it

@@ -12,6 +12,7 @@
 // factory); the value-factory registry forwards to the type system.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,6 +169,12 @@ public:
     void replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut);
     // Notes the GIOP version of a message sent on the connection, its own until one is received.
     void ConnNoteSent(int32_t ConnId, int16_t GIOPVersion);
+    // Sends Request's message (its InArg, as msgType) on the connection's open socket, behind
+    // what is queued there, and waits until the socket has taken it whole, running the event
+    // loop meanwhile as the reply wait does. Past the round-trip timeout it fails as the reply
+    // wait does (the request gets result 1100); a message that did not go out whole closes the
+    // connection. It is pending there while it waits: a nested pass may read its reply.
+    void ConnSendRequest(int32_t ConnId, uint8_t msgType, const std::shared_ptr<cOrbRequest>& Request);
     // Object references and abstract interfaces in the ORB's streams.
     std::shared_ptr<cOrbObject> readObjectFrom(cOrbStream& oIn) override;
     void writeObjectTo(cOrbStream& oOut, const std::shared_ptr<cOrbObject>& Obj) override;
@@ -229,15 +236,20 @@ private:
     void connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStream> msg);
     // Sends at most a slice of the connection's queue, as far as the socket takes it.
     void connFlush(int32_t ConnId, uint32_t now);
-    // Whether the queue has made no progress for the socket's send deadline.
+    // Whether the queue has made no progress for the socket's send deadline; a request at its
+    // head is timed by its own sender instead.
     bool connSendOverdue(const ConnEntry& e, uint32_t now) const;
-    // Destroys the queued messages.
+    // Whether msg waits in the connection's queue.
+    static bool connQueued(const ConnEntry& e, const cOrbStream& msg);
+    // Destroys the queued messages the queue owns.
     static void dropQueue(ConnEntry& e);
     // Tests reach the table's private procedures and set up entries the event loop would make.
     friend struct CoreTestAccess;
 
     // --- Dispatch ---
-    void ConnRecvMsg(int32_t ConnId);
+    // With waitMs above 0, a message not yet begun is waited for that long. False when nothing
+    // arrived.
+    bool ConnRecvMsg(int32_t ConnId, int32_t waitMs = 0);
     // Acts on a whole message by its type; true when a request now owns the stream.
     bool dispatchMessage(int32_t ConnId, int16_t msgType, const std::shared_ptr<cOrbStream>& in);
     // One per message type. The stream goes to a request or stays the caller's, as above.
@@ -263,6 +275,14 @@ private:
 
     // --- Event loop ---
     struct PassSockets;
+    // The lists of one pass, kept between the passes of one depth.
+    struct PassScratch {
+        std::vector<int32_t> noted;
+        std::vector<int32_t> visit;
+        std::vector<bool> listenReady;
+    };
+    // The lists of the pass now running at lWorkDepth_.
+    PassScratch& passScratch();
     // The phases of one pass; false when a nested pass ended it.
     bool passConnections(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
     bool passListenPoints(PassSockets& ps, uint32_t generation, uint32_t now, int32_t& busy);
@@ -357,6 +377,7 @@ private:
     std::unique_ptr<platform::WaitSet> waitSet_;
     std::vector<int32_t> aListenWatchFd_;  // the listen points' descriptors registered, -1 for none
     std::vector<int32_t> aNoted_;          // slots the next pass visits, ready or not
+    std::deque<PassScratch> aPassScratch_;  // by depth; a deque, so that each stays where it is
     std::priority_queue<IdleDue, std::vector<IdleDue>, std::greater<IdleDue>> idleDue_;
     int64_t lTick64_ = 0;
     uint32_t lTick32_ = 0;

@@ -78,9 +78,10 @@ void cOrbImpl::connUnlink(int32_t ConnId, const cOrbRequest& req) {
 
 // --- Dispatch ---
 
-void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
+bool cOrbImpl::ConnRecvMsg(int32_t ConnId, int32_t waitMs) {
     std::shared_ptr<cOrbStream> in;
     bool receiving = true;
+    bool arrived = true;
     labeled(
         "ConnRecvMsg",
         [&] {
@@ -92,13 +93,15 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
                 in = std::make_shared<cOrbStream>();
                 in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
             }
-            const int16_t msgType = in->recvGIOPArrived(entry.oSocket, kSliceOctets);
+            const int16_t msgType = in->recvGIOPArrived(entry.oSocket, kSliceOctets, waitMs);
             if (msgType == kMessageNotWhole) {
                 entry.oPending = std::move(in);
                 return;
             }
-            // The socket was readable when the pass began, but a nested pass took its octets.
+            // Nothing within the wait, or the socket was readable when the pass began but a
+            // nested pass took its octets.
             if (msgType == kNothingArrived) {
+                arrived = false;
                 in->destroy();
                 return;
             }
@@ -115,6 +118,7 @@ void cOrbImpl::ConnRecvMsg(int32_t ConnId) {
             }
             if (in) in->destroy();
         });
+    return arrived;
 }
 
 bool cOrbImpl::dispatchMessage(int32_t ConnId, int16_t msgType, const std::shared_ptr<cOrbStream>& in) {
@@ -308,14 +312,20 @@ platform::Variant cOrbImpl::ConnReqWait(int32_t lOCId, const std::shared_ptr<cOr
                     connUnlink(lOCId, req);
                     return;
                 }
-                // A reply that has arrived in part is looked at also while nothing more comes, so
-                // that it fails once it is overdue.
-                const bool readable = e.oSocket->recvWait(kReplyPollMs);
-                if (readable || e.oPending) {
+                // A reply not yet begun is waited for in its receive, one system call when it
+                // comes in time. One that has arrived in part is looked at also while nothing more
+                // comes, so that it fails once it is overdue.
+                bool readable = false;
+                if (!e.oPending) {
+                    const uint32_t incarnation = e.incarnation;
+                    readable = ConnRecvMsg(lOCId, kReplyPollMs);
+                    if (readable && e.incarnation == incarnation) e.lLastTick = now;
+                } else {
+                    readable = e.oSocket->recvWait(kReplyPollMs);
                     if (readable) e.lLastTick = now;
                     ConnRecvMsg(lOCId);
-                    if (req.isRes()) return;
                 }
+                if (req.isRes()) return;
                 if (mZembra::tickCountDiff(conn(lOCId).lLastTick, now) > lRelativeRoundtripTimeout_) {
                     req.setRes(ResultType::kReplyTimeout, nullptr);
                     connUnlink(lOCId, req);

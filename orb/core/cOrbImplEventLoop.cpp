@@ -41,8 +41,9 @@ void refuseWhenDown(OrbState state) {
     if (state == OrbState::ORB_STATE_SHUT_DOWN) mZembra::raiseSys(SysEx::BAD_INV_ORDER, 4, CompletedNO);
 }
 
-bool acceptPaused(OAEntry& oa, uint32_t now) {
-    if (oa.acceptPausedAt && mZembra::tickCountDiff(now, *oa.acceptPausedAt) <= kAcceptPauseMs) return true;
+bool acceptPaused(OAEntry& oa) {
+    if (!oa.acceptPausedAt) return false;
+    if (mZembra::tickCountDiff(platform::tickCount(), *oa.acceptPausedAt) <= kAcceptPauseMs) return true;
     oa.acceptPausedAt.reset();
     return false;
 }
@@ -58,13 +59,20 @@ bool acceptPaused(OAEntry& oa, uint32_t now) {
 // does; whether it still holds them is asked when the pass reaches its slot, as a nested read may
 // have taken them meanwhile.
 struct cOrbImpl::PassSockets {
+    PassSockets(std::vector<int32_t>& visitList, std::vector<bool>& listenReadiness)
+        : visit(visitList), listenReady(listenReadiness) {
+        visit.clear();
+        listenReady.clear();
+    }
     uint32_t generation = 0;
     int32_t bound = 0;  // the slots of the table at the pass's start
     // An idle-check pass walks every slot; the others only those that are ready or noted.
     bool fullWalk = true;
     bool idleRebuild = false;  // the idle deadlines were dropped: the walk sets them anew
-    std::vector<int32_t> visit;
-    std::vector<bool> listenReady;
+    // The pass's lists, kept by the ORB for the passes of its depth, so that a pass allocates
+    // nothing once they have grown.
+    std::vector<int32_t>& visit;
+    std::vector<bool>& listenReady;
     bool readAhead = false;
 
     bool listenReadable(int32_t i) const { return listenReady[static_cast<size_t>(i)]; }
@@ -111,6 +119,12 @@ void cOrbImpl::unwatchSlot(ConnEntry& e) {
     e.lWatchBits = 0;
 }
 
+cOrbImpl::PassScratch& cOrbImpl::passScratch() {
+    // One a depth: a nested pass keeps its own, and the outer one's stay where they are.
+    while (aPassScratch_.size() < static_cast<size_t>(lWorkDepth_)) aPassScratch_.emplace_back();
+    return aPassScratch_[static_cast<size_t>(lWorkDepth_ - 1)];
+}
+
 platform::WaitSet& cOrbImpl::waitSet() {
     if (!waitSet_) waitSet_ = std::make_unique<platform::WaitSet>();
     return *waitSet_;
@@ -149,7 +163,8 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
         // Unsigned: it wraps, and only equality counts.
         const uint32_t generation = ++lConnTblGen_;
 
-        PassSockets ps;
+        PassScratch& scratch = passScratch();
+        PassSockets ps(scratch.visit, scratch.listenReady);
         ps.generation = generation;
         // Changed limits make every deadline new: a walk of the table sets them.
         ps.fullWalk = iState_ != OrbState::ORB_STATE_RUNNING || lOACnt_ == 0 || idleLimitsChanged();
@@ -161,7 +176,6 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             aIdleLimits_[2] = lRelativeRoundtripTimeout_;
         }
         bool anySocket = false;
-        const uint32_t start = platform::tickCount();
         aListenWatchFd_.resize(static_cast<size_t>(lOACnt_), -1);
         for (int32_t i = 0; i < lOACnt_; ++i) {
             OAEntry& oa = aOA_[static_cast<size_t>(i)];
@@ -170,7 +184,7 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
             if (s) anySocket = true;
             if (!s || s->socketFd() < 0) ps.fullWalk = true;
             // A resting listen socket is not waited on.
-            const int32_t fd = s && !acceptPaused(oa, start) ? s->socketFd() : -1;
+            const int32_t fd = s && !acceptPaused(oa) ? s->socketFd() : -1;
             if (fd == watched) continue;
             // One closed has left the set by itself, and its number may be another socket's.
             if (watched >= 0 && s && s->isOpen() && s->socketFd() == watched) waitSet().unwatch(watched);
@@ -180,7 +194,9 @@ void cOrbImpl::performWork(int32_t lWaitTime) {
                           : -1;
         }
         ps.bound = lConnCnt_;
-        std::vector<int32_t> noted;
+        // The slots noted for this pass; the next pass's list takes over the room.
+        std::vector<int32_t>& noted = scratch.noted;
+        noted.clear();
         noted.swap(aNoted_);
         for (const int32_t slot : noted)
             if (slot < lConnCnt_) conn(slot).bNoted = false;
@@ -254,7 +270,9 @@ void cOrbImpl::visitSlot(PassSockets& ps, int32_t slot) {
 }
 
 uint32_t cOrbImpl::wantedInterest(const ConnEntry& e) {
-    const bool reading = e.lDeferredCnt < kMaxDeferredRequests && e.lQueuedOctets < kMaxQueuedOctets;
+    // What waits to go out on an outgoing connection is its own requests, whose replies it reads.
+    const bool reading =
+        e.lDeferredCnt < kMaxDeferredRequests && (e.lQueuedOctets < kMaxQueuedOctets || e.isOutgoing());
     return (reading ? platform::WaitSet::kReadable : 0u) | (e.hasQueue() ? platform::WaitSet::kWritable : 0u);
 }
 

@@ -71,7 +71,7 @@ std::shared_ptr<cOrbSocket> cOrbObjRef::sendReqst(const std::shared_ptr<cOrbRequ
             colocationMsg(Request, msgType);
             return nullptr;
         }
-        if (auto failure = failureOf([&] { in.sendGIOPToSocket(msgType, socket); })) {
+        if (auto failure = failureOf([&] { platform::deref(oOrb_).ConnSendRequest(iConnOCId_, msgType, Request); })) {
             // The peer has gone: the claim goes with it, so the next request connects anew.
             if (mZembra::currentErrorHas(mZembra::sysExNumber(ITF_E_TRANSIENT_NO, CompletedNO), kPeerGone))
                 giveUpClaim("cOrbObjRef.sendReqst");

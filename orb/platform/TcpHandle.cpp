@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,12 +100,14 @@ TcpHandle::~TcpHandle() {
     if (fd_ >= 0) (void)close();
 }
 
-TcpHandle::TcpHandle(TcpHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+TcpHandle::TcpHandle(TcpHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), recvTimeoutMs_(std::exchange(other.recvTimeoutMs_, 0)) {}
 
 TcpHandle& TcpHandle::operator=(TcpHandle&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) (void)close();
         fd_ = std::exchange(other.fd_, -1);
+        recvTimeoutMs_ = std::exchange(other.recvTimeoutMs_, 0);
     }
     return *this;
 }
@@ -120,6 +123,7 @@ SockResult<TcpHandle> TcpHandle::open() {
 
 int32_t TcpHandle::close() {
     int fd = std::exchange(fd_, -1);
+    recvTimeoutMs_ = 0;
     if (fd < 0) return wsaNotSock;
     // After EINTR the descriptor is gone all the same; closing again could hit a reused number.
     if (::close(fd) != 0 && errno != EINTR) return lastError();
@@ -230,6 +234,24 @@ SockResult<size_t> TcpHandle::recvSome(std::span<uint8_t> buf, int32_t waitMs) c
         ssize_t n = ::recv(fd_, buf.data(), buf.size(), flags);
         if (n >= 0) return {static_cast<size_t>(n), 0};
         if (buf.empty() && errno == EAGAIN) return {0, 0};
+        // The receive time-out of recvWithin ran out: this receive waits on.
+        if (errno == EAGAIN && recvTimeoutMs_ > 0) continue;
+        if (errno != EINTR) return {0, lastError()};
+    }
+}
+
+SockResult<size_t> TcpHandle::recvWithin(std::span<uint8_t> buf, int32_t waitMs) {
+    if (fd_ < 0) return {0, wsaNotSock};
+    waitMs = std::max(waitMs, 1);
+    if (waitMs != recvTimeoutMs_) {
+        const timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
+        if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) return {0, lastError()};
+        recvTimeoutMs_ = waitMs;
+    }
+    for (;;) {
+        ssize_t n = ::recv(fd_, buf.data(), buf.size(), 0);
+        if (n >= 0) return {static_cast<size_t>(n), 0};
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {0, wsaTimedOut};
         if (errno != EINTR) return {0, lastError()};
     }
 }

@@ -59,6 +59,12 @@ public:
     // waits that long for readability (then 10060); a negative waitMs blocks in the receive.
     // An empty buf never blocks: it reports a failure the socket holds, such as a reset.
     SockResult<size_t> recvSome(std::span<uint8_t> buf, int32_t waitMs) const;
+    // One receive into a non-empty buf that waits up to waitMs (at least 1) for the first octets
+    // within the call itself, so that a wait that ends with octets costs one system call, not a
+    // wait and a receive: the count (0: the peer closed), or 10060 when nothing came in time.
+    // It leaves that receive time-out on the socket; the other blocking receives here are made
+    // only once octets have arrived, and go on waiting past it.
+    SockResult<size_t> recvWithin(std::span<uint8_t> buf, int32_t waitMs);
     // Octets that can be received without blocking.
     SockResult<int32_t> bytesAvailable() const;
     // Waits up to timeoutMs (negative counts as 0). Readable includes a closed or reset peer, so
@@ -70,6 +76,7 @@ public:
 private:
     explicit TcpHandle(int fd) : fd_(fd) {}
     int fd_ = -1;
+    int32_t recvTimeoutMs_ = 0;  // the socket's receive time-out, 0 while none is set
 };
 
 }  // namespace zembra::platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "orb/platform/Deadline.h"
 
@@ -49,10 +50,14 @@ SockResult<std::span<const WaitSet::Ready>> WaitSet::wait(int32_t timeoutMs) {
     ready_.clear();
     if (fd_ < 0) return {{}, wsaCodeOfErrno(EBADF)};
     auto* events = reinterpret_cast<epoll_event*>(events_.data());
-    Deadline deadline(std::max(timeoutMs, 0));
-    for (;;) {
-        const int n = ::epoll_wait(fd_, events, static_cast<int>(kEventsPerWait), deadline.remainingMs());
-        if (n < 0 && errno == EINTR) continue;
+    // The clock is read only for a wait that a signal broke.
+    std::optional<Deadline> deadline;
+    for (int32_t wait = std::max(timeoutMs, 0);; wait = deadline->remainingMs()) {
+        const int n = ::epoll_wait(fd_, events, static_cast<int>(kEventsPerWait), wait);
+        if (n < 0 && errno == EINTR) {
+            if (!deadline) deadline.emplace(wait);
+            continue;
+        }
         if (n < 0) return {{}, wsaCodeOfErrno(errno)};
         for (int i = 0; i < n; ++i) {
             const uint32_t e = events[i].events;

@@ -223,11 +223,13 @@ int32_t cOrbSocket::recvCurrentLen() {
     });
 }
 
-int32_t cOrbSocket::recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen) {
+int32_t cOrbSocket::recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen, int32_t waitMs) {
     return labeled("recvWaiting", [&] {
         checkReceiveRange(buffer, bufOff, bufLen);
         if (bufLen <= 0) return int32_t{0};
-        auto got = receiveSome(buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen)), 0);
+        const auto into = buffer.subspan(static_cast<size_t>(bufOff), static_cast<size_t>(bufLen));
+        // The wait and the receive in one call: a reply that comes within the wait costs one.
+        auto got = waitMs > 0 && readAheadLen() == 0 ? lSocketFd_.recvWithin(into, waitMs) : receiveSome(into, 0);
         if (got.ok()) return got.value == 0 ? kEndOfStream : static_cast<int32_t>(got.value);
         // Readable but empty (another receive took the octets): nothing yet, unlike the end.
         if (got.error == platform::wsaTimedOut) return int32_t{0};

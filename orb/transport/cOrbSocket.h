@@ -62,9 +62,10 @@ public:
     // Receives what has arrived, at most bufLen octets into buffer from index bufOff, without
     // waiting: their count; 0 when nothing has arrived yet; kEndOfStream when nothing will, the
     // peer having closed or reset the connection (both of which recvCurrentLen reports as 0
-    // octets waiting). Outside the type library.
+    // octets waiting). With waitMs above 0 it first waits that long for octets, when none are
+    // kept read ahead. Outside the type library.
     static constexpr int32_t kEndOfStream = -1;
-    int32_t recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen);
+    int32_t recvWaiting(std::span<uint8_t> buffer, int32_t bufOff, int32_t bufLen, int32_t waitMs = 0);
     int32_t recvBufall(std::vector<uint8_t>& buffer);
     std::string recvString();
     void initBind(const std::string& Host, const std::string& Port);

@@ -91,8 +91,10 @@ public:
     // first octets: then it fails as timed out); kNothingArrived when no message was under way
     // and nothing came (the stream is not changed); 2005 when the peer ended the connection
     // before a message. One call takes at most about sliceOctets, so that a large message comes
-    // over several calls. Outside the type library.
-    int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets = INT32_MAX);
+    // over several calls. With firstWaitMs above 0, a call that begins a message waits up to
+    // that long for its first octets. Outside the type library.
+    int16_t recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets = INT32_MAX,
+                            int32_t firstWaitMs = 0);
     // The first half of sendGIOPToSocket, for a sender that does not wait for the socket: patches
     // the header for msgType and writes the log lines; the whole message, which stays valid while
     // the stream is not changed. Outside the type library.
@@ -234,7 +236,7 @@ private:
     // --- Receiving ---
 
     // One step of a receive, taking what has arrived (with wait: until the message is whole).
-    int16_t recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget);
+    int16_t recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget, int32_t firstWaitMs = 0);
     // The header has arrived: the stream takes its version, byte order and flags, and learns the
     // message's size; octets beyond the message go back to the socket.
     void readGIOPHeader(cOrbSocket& sock);

@@ -117,14 +117,14 @@ int16_t cOrbStream::recvGIOPFromSocket(const std::shared_ptr<cOrbSocket>& oSock)
     });
 }
 
-int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets) {
-    return labeled("recvGIOP", [&] { return recvGIOPStep(platform::deref(oSock), false, sliceOctets); });
+int16_t cOrbStream::recvGIOPArrived(const std::shared_ptr<cOrbSocket>& oSock, int32_t sliceOctets,
+                                    int32_t firstWaitMs) {
+    return labeled("recvGIOP",
+                   [&] { return recvGIOPStep(platform::deref(oSock), false, sliceOctets, firstWaitMs); });
 }
 
-int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget) {
+int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget, int32_t firstWaitMs) {
     if (recvNeed_ == 0) {
-        if (logsMessages(iLogLevel_))
-            oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
         // One receive takes what has arrived, as far as the buffer has room: a small message
         // comes whole. Octets kept from an earlier receive give the header first, so that they
         // are never kept again. Nothing of the stream changes before octets have come.
@@ -134,16 +134,24 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget) {
         }
         const int32_t room =
             sock.readAheadLen() >= kHeaderSize ? kHeaderSize : static_cast<int32_t>(buf_.capacity());
-        const int32_t got = sock.recvWaiting(buf_.octets(), 0, room);
-        if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
+        const auto noteReceiving = [&] {
+            if (logsMessages(iLogLevel_))
+                oOrb_->logMsg("D Receiving GIOP message from " + sock.socketHost() + ":" + sock.socketPort());
+        };
+        // A receive that waits, and may see nothing many times, has its line once octets come.
+        if (firstWaitMs <= 0) noteReceiving();
+        const int32_t got = sock.recvWaiting(buf_.octets(), 0, room, firstWaitMs);
         if (got == 0) return kNothingArrived;
+        if (firstWaitMs > 0) noteReceiving();
+        if (got == cOrbSocket::kEndOfStream) return kNothingReceived;
         budget -= got;
         buf_.setPositions(0, 0, 0);
         buf_.arrived(0, got);
-        // The socket's receive deadline counts for the whole message, from its first octets.
-        recvDeadline_ = platform::Deadline(sock.RecvDeadline());
         recvNeed_ = kHeaderSize;
         if (got >= kHeaderSize) readGIOPHeader(sock);
+        // The socket's receive deadline counts for the whole message, from its first octets; a
+        // message that came whole needs none (nor a clock reading).
+        if (buf_.bufEof() < recvNeed_) recvDeadline_ = platform::Deadline(sock.RecvDeadline());
     }
     if (buf_.bufEof() < kHeaderSize) {
         if (!recvUpTo(sock, kHeaderSize, wait, budget)) return kMessageNotWhole;

@@ -16,21 +16,29 @@
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
 #include "orb/types/cCBStringValue.h"
+#include "orb/types/cCBStringValueVF.h"
 #include "orb/types/cCBStructMember.h"
 #include "orb/types/cCBStructMemberSeq.h"
 #include "orb/types/cCBUnionMember.h"
 #include "orb/types/cCBUnionMemberSeq.h"
 #include "orb/types/cCBValueMember.h"
 #include "orb/types/cCBValueMemberSeq.h"
+#include "orb/types/cCBWStringValue.h"
 #include "orb/types/cCBWStringValueSeq.h"
+#include "orb/types/cCBWStringValueSeqVF.h"
+#include "orb/types/cCBWStringValueVF.h"
 #include "orb/types/cOrbAny.h"
+#include "orb/types/cOrbTypeCode.h"
 #include "orb/types/c_AnySeq.h"
 #include "orb/types/c_BooleanSeq.h"
+#include "orb/types/c_BooleanSeqVF.h"
 #include "orb/types/c_ByteSeq.h"
+#include "orb/types/c_ByteSeqVF.h"
 #include "orb/types/c_CharSeq.h"
 #include "orb/types/c_DoubleSeq.h"
 #include "orb/types/c_IntegerSeq.h"
 #include "orb/types/c_LongSeq.h"
+#include "orb/types/c_LongSeqVF.h"
 #include "orb/types/c_LongdoubleSeq.h"
 #include "orb/types/c_SingleSeq.h"
 #include "orb/types/c_StringSeq.h"
@@ -67,6 +75,7 @@ constexpr Maker kMakers[] = {
     {C::cOrbImpl, make<cOrbImpl>},
     {C::cOrbObjRef, make<cOrbObjRef>},
     {C::cOrbRequest, make<cOrbRequest>},
+    {C::cOrbTypeCode, make<cOrbTypeCode>},
     {C::cOrbAny, make<cOrbAny>},
     {C::cCBIDLType, make<cCBIDLType>},
     {C::cCBStructMember, make<cCBStructMember>},
@@ -90,6 +99,13 @@ constexpr Maker kMakers[] = {
     {C::cCBUnionMemberSeq, make<cCBUnionMemberSeq>},
     {C::cCBValueMemberSeq, make<cCBValueMemberSeq>},
     {C::cCBStringValue, make<cCBStringValue>},
+    {C::cCBWStringValue, make<cCBWStringValue>},
+    {C::c_ByteSeqVF, make<c_ByteSeqVF>},
+    {C::c_BooleanSeqVF, make<c_BooleanSeqVF>},
+    {C::c_LongSeqVF, make<c_LongSeqVF>},
+    {C::cCBStringValueVF, make<cCBStringValueVF>},
+    {C::cCBWStringValueVF, make<cCBWStringValueVF>},
+    {C::cCBWStringValueSeqVF, make<cCBWStringValueSeqVF>},
 };
 
 constexpr std::array<ClassId, std::size(kMakers)> kCreatable = [] {

@@ -3,7 +3,8 @@
 // (Elem; kShared for the object kinds, whose Item is a set and whose slots share the caller's
 // object), the prefix of its labels, and the least number of octets one element takes on the wire
 // (so that a count from the wire is checked against what the stream holds before it sizes
-// anything). How an element is read and written is in SequenceKindsImpl.h.
+// anything). How an element is read and written is in SequenceKindsImpl.h. The kinds of the
+// RMI-IIOP boxed arrays also carry the array's repository id (kRmiId), whose hash part is zero.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,21 +57,31 @@ struct Row {
 
 struct String : Row<std::string, "StringSeq", Held::Values, kLeastString> {};
 struct Wstring : Row<std::string, "WstringSeq", Held::Values, kLeastWString> {};
-struct Boolean : Row<bool, "BooleanSeq", Held::Values, 1> {};
-struct Byte : Row<uint8_t, "ByteSeq", Held::Values, 1> {};
+struct Boolean : Row<bool, "BooleanSeq", Held::Values, 1> {
+    static constexpr std::string_view kRmiId = "RMI:[Z:0000000000000000";
+};
+struct Byte : Row<uint8_t, "ByteSeq", Held::Values, 1> {
+    static constexpr std::string_view kRmiId = "RMI:[B:0000000000000000";
+};
 struct Char : Row<uint8_t, "CharSeq", Held::Values, 1> {};
 struct Integer : Row<int16_t, "IntegerSeq", Held::Values, 2> {};
 struct Wchar : Row<int16_t, "WcharSeq", Held::Values, 2> {
     // GIOP 1.2 gives each wchar its own length octet; before, two octets.
     static int32_t leastWireSize(const cOrbStream& s);
 };
-struct Long : Row<int32_t, "LongSeq", Held::Values, 4> {};
+struct Long : Row<int32_t, "LongSeq", Held::Values, 4> {
+    static constexpr std::string_view kRmiId = "RMI:[I:0000000000000000";
+};
 struct Single : Row<float, "SingleSeq", Held::Values, 4> {};
 struct Double : Row<double, "DoubleSeq", Held::Values, 8> {};
 struct Longlong : Row<platform::Variant, "VariantSeq", Held::Values, 8> {};
 struct Longdouble : Row<std::shared_ptr<cOrblongdouble>, "LongdoubleSeq", Held::Shared, 16> {};
-struct Any : Row<std::shared_ptr<cOrbAny>, "AnySeq", Held::Shared, kLeastAny> {};
-struct WStringValue : Row<std::shared_ptr<cCBWStringValue>, "CBWStringValueSeq", Held::Shared, kLeastValue> {};
+struct Any : Row<std::shared_ptr<cOrbAny>, "AnySeq", Held::Shared, kLeastAny> {
+    static constexpr std::string_view kRmiId = "RMI:[Ljava.lang.Object;:0000000000000000";
+};
+struct WStringValue : Row<std::shared_ptr<cCBWStringValue>, "CBWStringValueSeq", Held::Shared, kLeastValue> {
+    static constexpr std::string_view kRmiId = "RMI:[Ljava.lang.String;:0000000000000000";
+};
 // name, type, type definition
 struct StructMember : Row<std::shared_ptr<cCBStructMember>, "CBStructMemberSeq", Held::Shared,
                           kLeastString + kLeastTypeCode + kLeastObjRef> {};

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <type_traits>
 
-#include "orb/foundation/mZembra.h"
 #include "orb/platform/AutomationObject.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
 #include "orb/types/SequenceKinds.h"
 #include "orb/types/TCKind.h"
+#include "orb/types/cCBWStringValue.h"
 #include "orb/types/cOrbAny.h"
 #include "orb/types/cOrbTypeCode.h"
 
@@ -231,13 +231,18 @@ struct SeqOps<seqkind::Any> : SeqOpsBase<seqkind::Any>, SeqAnyTyped<&cOrbAny::ge
     static void readInto(cOrbStream& s, Elem& slot) { slot = s.readAny(); }
     static void writeOne(cOrbStream& s, const Elem& e) { s.writeAny(e); }
 };
-// Wide-string values come with the value boxes.
+// Wide-string values: each element a value of its own, nested or null. A read hands the stream a
+// new empty box, which it fills or replaces (an earlier value for an indirection, a factory's value
+// for another id, nothing for the null value); no value leaves the slot empty, a value of another
+// class is a type mismatch (error 13). An empty slot is written as the null value.
 template <>
 struct SeqOps<seqkind::WStringValue> : SeqOpsBase<seqkind::WStringValue> {
-    static void readInto(cOrbStream&, Elem&) { mZembra::notYet(); }
-    static void writeOne(cOrbStream&, const Elem&) { mZembra::notYet(); }
-    static void takeFromAny(cOrbAny&, Elem&) { mZembra::notYet(); }
-    static void putIntoAny(cOrbAny&, const Elem&) { mZembra::notYet(); }
+    static void readInto(cOrbStream& s, Elem& slot) {
+        slot = platform::convertedTo<cCBWStringValue>(s.readValue(std::make_shared<cCBWStringValue>()));
+    }
+    static void writeOne(cOrbStream& s, const Elem& e) { s.writeValue(e); }
+    static void takeFromAny(cOrbAny& any, Elem& slot) { slot = platform::convertedTo<cCBWStringValue>(any.getVal()); }
+    static void putIntoAny(cOrbAny& any, const Elem& e) { any.insertVal(e); }
 };
 
 // Member records: each read makes a new record in its slot first, so a record that fails stays

@@ -4,12 +4,14 @@
 
 #include "orb/types/SequenceKinds.h"
 #include "orb/types/SequenceOf.h"
+#include "orb/types/ValueSequenceOf.h"
 
 namespace zembra {
 
 extern template class SequenceOf<seqkind::WStringValue>;
+extern template class ValueSequenceOf<seqkind::WStringValue>;
 
-class cCBWStringValueSeq final : public SequenceOf<seqkind::WStringValue> {
+class cCBWStringValueSeq final : public ValueSequenceOf<seqkind::WStringValue> {
 public:
     std::string_view className() const override { return "cCBWStringValueSeq"; }
 };

@@ -1,11 +1,12 @@
-// The shared sequence members, instantiated for sequence<octet>.
+// The shared sequence members and the value members, instantiated for sequence<octet>.
 
 #include "orb/types/c_ByteSeq.h"
 
-#include "orb/types/SequenceOfImpl.h"
+#include "orb/types/ValueSequenceOfImpl.h"
 
 namespace zembra {
 
 template class SequenceOf<seqkind::Byte>;
+template class ValueSequenceOf<seqkind::Byte>;
 
 }  // namespace zembra

@@ -4,12 +4,14 @@
 
 #include "orb/types/SequenceKinds.h"
 #include "orb/types/SequenceOf.h"
+#include "orb/types/ValueSequenceOf.h"
 
 namespace zembra {
 
 extern template class SequenceOf<seqkind::Byte>;
+extern template class ValueSequenceOf<seqkind::Byte>;
 
-class c_ByteSeq final : public SequenceOf<seqkind::Byte> {
+class c_ByteSeq final : public ValueSequenceOf<seqkind::Byte> {
 public:
     std::string_view className() const override { return "c_ByteSeq"; }
 };

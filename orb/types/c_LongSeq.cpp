@@ -1,11 +1,12 @@
-// The shared sequence members, instantiated for sequence<long>.
+// The shared sequence members and the value members, instantiated for sequence<long>.
 
 #include "orb/types/c_LongSeq.h"
 
-#include "orb/types/SequenceOfImpl.h"
+#include "orb/types/ValueSequenceOfImpl.h"
 
 namespace zembra {
 
 template class SequenceOf<seqkind::Long>;
+template class ValueSequenceOf<seqkind::Long>;
 
 }  // namespace zembra

@@ -26,6 +26,7 @@
 #include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/CoreTestAccess.h"
+#include "tests/support/ErrorCapture.h"
 #include "tests/support/GiopClient.h"
 #include "tests/support/RawSocket.h"
 #include "tests/support/ScriptedPeer.h"
@@ -159,6 +160,23 @@ std::optional<Octets> nextMessage(const RawSocket& c, MessageSplitter& in, int w
     }
 }
 
+// Small calls (add) one after the other on a new connection to the ORB, each waiting at most 5 s
+// for its reply (far below the send deadline a blocked loop would hold every caller for): how
+// many were answered.
+int smallCalls(const std::shared_ptr<cOrbImpl>& orb, int32_t calls) {
+    std::vector<Octets> adds;
+    for (int32_t i = 0; i < calls; ++i) adds.push_back(addRequest(orb, i));
+    int answered = 0;
+    RawSocket c = RawSocket::connectTo(listenPort(*orb));
+    MessageSplitter in;
+    for (const Octets& a : adds) {
+        c.send(text(a));
+        if (!nextMessage(c, in, 5000)) break;
+        ++answered;
+    }
+    return answered;
+}
+
 // A client on a thread of its own that sends the octets (from another thread, as the server may
 // take them only while it answers) and hands each whole reply to onReply, pausing before each,
 // until onReply returns false or no reply comes within 10 s; done is set at its end.
@@ -236,20 +254,11 @@ TEST_F(QueuedSends, APeerThatNeverReadsStallsNobody) {
     const ConnEntry* e = entryOf(hog);
     ASSERT_TRUE(e && e->hasQueue()) << "the reply waits for the peer";
 
-    std::vector<Octets> adds;
-    for (int32_t i = 0; i < 100; ++i) adds.push_back(addRequest(s.orb, i));
     std::atomic<int> answered{0};
     std::atomic<bool> done{false};
     std::thread small([&] {
         try {
-            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
-            MessageSplitter in;
-            for (const Octets& a : adds) {
-                c.send(text(a));
-                // Far below the send deadline a blocked loop would hold every caller for.
-                if (!nextMessage(c, in, 5000)) break;
-                ++answered;
-            }
+            answered = smallCalls(s.orb, 100);
         } catch (const std::exception&) {
         }
         done = true;
@@ -321,6 +330,127 @@ TEST_P(PipelinedReplies, ComeInOrder) {
 INSTANTIATE_TEST_SUITE_P(QueuedSends, PipelinedReplies,
                          ::testing::Values(PipelinedCase{"AllLarge", 0}, PipelinedCase{"EverySecondSmall", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A request to a peer that never reads: while its send waits for the socket, the loop serves the
+// others; it ends at the round-trip timeout with the reply wait's error, and its connection, which
+// holds part of the message, is closed.
+TEST_F(QueuedSends, AClientRequestsSendEndsAtTheRoundTripTimeout) {
+    constexpr size_t kLarge = 32 * 1024 * 1024;  // far beyond what the sockets' buffers take
+    constexpr int32_t kLimit = 5000;
+    s.orb->RelativeRoundtripTimeout(kLimit);
+    RawSocket listener = RawSocket::listener(5, 4096);
+    auto out = std::make_shared<cOrbObjRef>();
+    out->initByURL(s.orb, ":1.2@127.0.0.1:" + listener.portText() + "/k", "1", "IDL:Test/Servant:1.0", 0, 0);
+    out->setRebindMode(1);  // no LocateRequest first: the peer answers nothing
+    auto request = out->Request("echo", false);
+    const std::vector<uint8_t> octets(kLarge, 7);
+    request->InArg()->writeSeqOctet(octets, static_cast<int32_t>(kLarge));
+
+    std::atomic<bool> sendEnded{false};
+    std::atomic<bool> endedEarly{false};
+    std::atomic<int> answered{0};
+    std::atomic<size_t> arrived{0};
+    std::thread peer([&] {
+        try {
+            if (!listener.readableWithin(10000)) return;
+            RawSocket taken = listener.accept();
+            // The other client's calls are answered while the send waits.
+            answered = smallCalls(s.orb, 20);
+            clock += static_cast<uint32_t>(kLimit);
+            std::this_thread::sleep_for(50ms);
+            endedEarly = sendEnded.load();
+            clock += 1;
+            // Only now read: what came before the close, then the end.
+            arrived = taken.recvUntilEnd().size();
+        } catch (const std::exception&) {
+        }
+    });
+    const auto err = raisedBy([&] { request->invokeReqst(false); });
+    sendEnded = true;
+    peer.join();
+    int32_t id = -1;
+    for (int32_t i = 0; i < s.orb->connCount(); ++i)
+        if (s.orb->connEntry(i).asHostPort == "127.0.0.1:" + listener.portText()) id = i;
+    out->releaseMe();
+
+    EXPECT_EQ(answered, 20);
+    EXPECT_FALSE(endedEarly) << "not before the limit has passed";
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Number, static_cast<int32_t>(0x80042226));
+    EXPECT_NE(err->Description.find("[IDL:omg.org/CORBA/TIMEOUT:1.0] minor code [0][MAYBE], ReplyEndTime 5000ms"),
+              std::string::npos)
+        << err->Description;
+    EXPECT_EQ(request->getResType(), ResultType::kReplyTimeout);
+    EXPECT_GT(arrived, 0u);
+    EXPECT_LT(arrived, kLarge) << "the connection was closed with the message cut short";
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(s.orb->connEntry(id).oSocket);
+    EXPECT_FALSE(s.orb->connEntry(id).hasQueue());
+}
+
+// While a large request waits for the peer to read, a servant that the loop serves meanwhile calls
+// over the same connection: its request goes out behind the first, each whole, and each caller
+// gets its own reply, the outer one's arriving while the inner caller still waits.
+TEST_F(QueuedSends, ARequestBehindAWaitingSendGoesOutAfterIt) {
+    constexpr size_t kLarge = 32 * 1024 * 1024;
+    s.orb->RelativeRoundtripTimeout(60000);
+    RawSocket listener = RawSocket::listener(5, 4096);
+    auto out = std::make_shared<cOrbObjRef>();
+    out->initByURL(s.orb, ":1.2@127.0.0.1:" + listener.portText() + "/k", "1", "IDL:Test/Servant:1.0", 0, 0);
+    out->setRebindMode(1);
+    int32_t innerResult = 0;
+    auto fwd = s.connected("fwd");
+    fwd->onExecute = [&](const std::string&, cOrbStream&, cOrbStream& o) {
+        auto r = out->Request("inner", false);
+        r->InArg()->writeLong(5);
+        r->invokeReqst(false);
+        innerResult = r->OutRes()->readLong();
+        o.writeLong(innerResult);
+        return 0;
+    };
+    auto outer = out->Request("outer", false);
+    const std::vector<uint8_t> octets(kLarge, 7);
+    outer->InArg()->writeSeqOctet(octets, static_cast<int32_t>(kLarge));
+
+    std::vector<std::string> seen;  // operation sizes in the order they arrived
+    std::atomic<bool> fwdAnswered{false};
+    std::thread peer([&] {
+        try {
+            if (!listener.readableWithin(10000)) return;
+            RawSocket taken = listener.accept();
+            RawSocket c = RawSocket::connectTo(listenPort(*s.orb));
+            c.send(text(requestMessage(s.orb, kGiop12, "fwd", "call", 40)));
+            // Long enough for the servant's request to queue behind the large one.
+            std::this_thread::sleep_for(300ms);
+            MessageSplitter in;
+            std::vector<uint32_t> ids;
+            for (int n = 0; n < 2; ++n) {
+                const auto m = nextMessage(taken, in, 10000);
+                if (!m) return;
+                ids.push_back(firstBodyLong(*m));
+                seen.push_back(m->size() > kLarge ? "large" : "small");
+            }
+            // The outer reply first: it comes while the inner caller waits, and reaches its own.
+            const Octets innerReply = replyMessage(kGiop12, static_cast<int32_t>(ids[1]), 0,
+                                                   [](cOrbStream& r) { r.writeLong(6); });
+            const Octets outerReply = peerReply(kGiop12, ids[0], 0);
+            taken.send(text(outerReply) + text(innerReply));
+            MessageSplitter cin;
+            fwdAnswered = nextMessage(c, cin, 10000).has_value();
+        } catch (const std::exception&) {
+        }
+    });
+    const auto err = raisedBy([&] { outer->invokeReqst(false); });
+    for (int i = 0; i < 500 && !fwdAnswered; ++i) s.orb->performWork(10);
+    out->releaseMe();
+    peer.join();
+
+    EXPECT_FALSE(err) << err->Description;
+    EXPECT_EQ(outer->getResType(), ResultType::kReply);
+    EXPECT_EQ(seen, (std::vector<std::string>{"large", "small"}));
+    EXPECT_EQ(innerResult, 6);
+    EXPECT_TRUE(fwdAnswered);
+}
 
 // --- Fair slices ---
 

@@ -20,7 +20,9 @@ TEST(PublicHeader, NamesEveryPublicClass) {
     static_assert(allAutomationObjects<cOrbImpl, cOrbObjRef, cOrbObject, cOrbRequest, cOrbSkeleton, cOrbException,
                                        cOrbInvalidName, cOrbTypeCodeBadKind, cOrbTypeCodeBounds, cZembra,
                                        cOrbSocket, cOrbStream, cOrblongdouble, cCBStringValue, c_StringSeq,
-                                       cOrbAbstractBase, cOrbValueBase, cOrbValueFactory>());
+                                       cOrbAbstractBase, cOrbValueBase, cOrbValueFactory, cCBWStringValue,
+                                       cCBStringValueVF, cCBWStringValueVF, cCBWStringValueSeqVF, c_ByteSeqVF,
+                                       c_BooleanSeqVF, c_LongSeqVF>());
     EXPECT_EQ(std::make_shared<cOrbSocket>()->className(), "cOrbSocket");
 }
 

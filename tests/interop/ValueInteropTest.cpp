@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "orb/core/cOrbImpl.h"
-#include "orb/core/cOrbObjRef.h"
-#include "orb/core/cOrbRequest.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbValueBase.h"
 #include "orb/types/cOrbValueFactory.h"
 #include "tests/interop/EchoServerProcess.h"
-#include "tests/support/TempDir.h"
+#include "tests/interop/PeerClient.h"
 
 namespace zembra::interop {
 namespace {
@@ -114,28 +112,12 @@ public:
 
 class ValueInterop : public ::testing::Test {
 protected:
-    ValueInterop() {
-        orb->init("", "127.0.0.1", "0", 258, "", "", dir.file("orb.log"), 4, false);
-        ref = orb->stringToObject(server.ior())->getObjRef();
-    }
-    ~ValueInterop() override {
-        ref->releaseMe();
-        orb->shutdown(false);
-    }
-
-    // A call with the arguments written by args; its reply stream.
     std::shared_ptr<cOrbStream> call(const std::string& op, const std::function<void(cOrbStream&)>& args) {
-        request = ref->Request(op, false);
-        args(*request->InArg());
-        request->invokeReqst(false);
-        return request->OutRes();
+        return client.call(op, args);
     }
 
     OmniValueServer server;
-    testing::TempDir dir;
-    std::shared_ptr<cOrbImpl> orb = std::make_shared<cOrbImpl>();
-    std::shared_ptr<cOrbObjRef> ref;
-    std::shared_ptr<cOrbRequest> request;
+    PeerClient client{server.ior()};
 };
 
 TEST_F(ValueInterop, PlainValueBothWays) {

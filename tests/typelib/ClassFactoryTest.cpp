@@ -69,6 +69,14 @@ TEST(ClassFactory, TheClassesBuiltNowAreMade) {
     }
 }
 
+// Every class of the library is built: the factory makes each one that is not an interface.
+TEST(ClassFactory, EveryClassButTheInterfacesIsMade) {
+    for (const ClassDesc& c : library().classes)
+        EXPECT_EQ(canCreate(c.id), c.role != Role::Interface) << c.name;
+    EXPECT_EQ(createObject("cCBWStringValueSeqVF")->className(), "cCBWStringValueSeqVF");
+    EXPECT_EQ(createObject("cOrbTypeCode")->className(), "cOrbTypeCode");
+}
+
 TEST(ClassFactory, NamesAreComparedWithoutRegardToCase) {
     EXPECT_EQ(createObject("CORBSTREAM")->className(), "cOrbStream");
     EXPECT_EQ(createObject("c_stringseq")->className(), "c_StringSeq");

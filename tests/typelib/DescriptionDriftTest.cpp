@@ -202,6 +202,23 @@ std::vector<Row> rowsAny() {
     };
 }
 
+std::vector<Row> rowsTypeCode() {
+    using T = cOrbTypeCode;
+    return {
+        ZM(destroy),           ZM(setRecTc2StructTc),    ZM(setRecTc2UnionTc),
+        ZM(setRecTc2EnumTc),   ZM(setRecTc2AliasTc),     ZM(setRecTc2ExceptionTc),
+        ZM(setRecTc2InterfaceTc), ZM(setRecTc2ValueTc),  ZM(setRecTc2ValueBoxTc),
+        ZM(setRecTc2NativeTc), ZM(setRecTc2AbstractInterfaceTc), ZM(setRecTc2LocalInterfaceTc),
+        ZM(getOrigType),       ZM(equal),                ZM(equivalent),
+        ZM(getCompactTypecode), ZM(kind),                ZM(id),
+        ZM(name),              ZM(memberCount),          ZM(memberName),
+        ZM(memberType),        ZM(memberLabel),          ZM(discriminatorType),
+        ZM(defaultIndex),      ZM(Length),               ZM(contentType),
+        ZM(fixedDigits),       ZM(fixedScale),           ZM(memberVisibility),
+        ZM(typeModifier),      ZM(concreteBaseType),
+    };
+}
+
 std::vector<Row> rowsIDLType() {
     using T = cCBIDLType;
     return {ZM(defKind), ZM(typeProp), ZM(destroy)};
@@ -215,7 +232,10 @@ std::vector<Row> rowsSequence() {
     return {
         ZM_AS(Length, int32_t() const), ZM_AS(Length, void(int32_t)), ZM(Boundary),
         ZM_AS(Item, E(int32_t) const), ZM_AS(Item, void(int32_t, const E&)),
-        ZM(getItems), ZM(setItems), ZM(initByRead), ZM(writeMe), ZM(initByAny), ZM(insertIntoAny),
+        ZM(getItems), ZM(setItems),
+        // The value sequences also have the value members of these names.
+        ZM_AS(initByRead, void(cOrbStream&, int32_t)), ZM_AS(writeMe, void(cOrbStream&, int32_t)),
+        ZM(initByAny), ZM(insertIntoAny),
     };
 }
 
@@ -258,10 +278,14 @@ std::vector<Row> rowsValueMember() {
 #undef ZEMBRA_RECORD_TYPE
 #undef ZEMBRA_RECORD_TAIL
 
+template <class Box>
 std::vector<Row> rowsStringValue() {
-    using T = cCBStringValue;
+    using T = Box;
     return {ZM_AS(Value, std::string() const), ZM_AS(Value, void(const std::string&))};
 }
+
+// A factory has no members of its own.
+std::vector<Row> rowsFactory() { return {}; }
 
 std::vector<Row> rowsValueBase() {
     using T = cOrbValueBase;
@@ -302,6 +326,7 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cOrbSkeleton, rowsSkeleton},
         {C::cOrbObject, rowsObject},
         {C::cCBIDLType, rowsIDLType},
+        {C::cOrbTypeCode, rowsTypeCode},
         {C::cOrbAny, rowsAny},
         {C::cCBStructMember, rowsStructMember},
         {C::cCBUnionMember, rowsUnionMember},
@@ -323,7 +348,14 @@ const std::map<ClassId, std::function<std::vector<Row>()>>& builtClasses() {
         {C::cCBStructMemberSeq, rowsSequence<cCBStructMemberSeq>},
         {C::cCBUnionMemberSeq, rowsSequence<cCBUnionMemberSeq>},
         {C::cCBValueMemberSeq, rowsSequence<cCBValueMemberSeq>},
-        {C::cCBStringValue, rowsStringValue},
+        {C::cCBStringValue, rowsStringValue<cCBStringValue>},
+        {C::cCBWStringValue, rowsStringValue<cCBWStringValue>},
+        {C::c_ByteSeqVF, rowsFactory},
+        {C::c_BooleanSeqVF, rowsFactory},
+        {C::c_LongSeqVF, rowsFactory},
+        {C::cCBStringValueVF, rowsFactory},
+        {C::cCBWStringValueVF, rowsFactory},
+        {C::cCBWStringValueSeqVF, rowsFactory},
         {C::cOrbValueBase, rowsValueBase},
         {C::cOrbAbstractBase, rowsAbstractBase},
         {C::cOrbValueFactory, rowsValueFactory},

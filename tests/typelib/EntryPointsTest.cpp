@@ -28,7 +28,7 @@ constexpr int32_t kNoImplementNo = static_cast<int32_t>(0x8004020Au);
 constexpr int32_t kBadParamNo = static_cast<int32_t>(0x80040201u);
 constexpr int32_t kLibrary = static_cast<int32_t>(0x80040000u);
 
-// The classes the library builds now; a class built later joins the list.
+// The classes the library builds: every class of the library but the interfaces.
 const std::set<std::string> kBuiltNow = {
     "cZembra",         "cOrbException",     "cOrbInvalidName",   "cOrbTypeCodeBadKind", "cOrbTypeCodeBounds",
     "cOrbStream",      "cOrblongdouble",    "cOrbSocket",        "cOrbImpl",            "cOrbObjRef",
@@ -37,7 +37,8 @@ const std::set<std::string> kBuiltNow = {
     "c_WstringSeq",    "c_BooleanSeq",      "c_ByteSeq",         "c_CharSeq",           "c_IntegerSeq",
     "c_WcharSeq",      "c_LongSeq",         "c_SingleSeq",       "c_DoubleSeq",         "c_VariantSeq",
     "c_LongdoubleSeq", "c_AnySeq",          "cCBWStringValueSeq", "cCBStructMemberSeq", "cCBUnionMemberSeq",
-    "cCBValueMemberSeq", "cCBStringValue",
+    "cCBValueMemberSeq", "cCBStringValue",      "cOrbTypeCode",      "cCBWStringValue",     "c_ByteSeqVF",
+    "c_BooleanSeqVF",  "c_LongSeqVF",       "cCBStringValueVF",  "cCBWStringValueVF",   "cCBWStringValueSeqVF",
 };
 
 struct Registered {

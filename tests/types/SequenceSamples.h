@@ -21,6 +21,7 @@
 #include "orb/types/cCBUnionMemberSeq.h"
 #include "orb/types/cCBValueMember.h"
 #include "orb/types/cCBValueMemberSeq.h"
+#include "orb/types/cCBWStringValue.h"
 #include "orb/types/cCBWStringValueSeq.h"
 #include "orb/types/c_AnySeq.h"
 #include "orb/types/c_BooleanSeq.h"
@@ -187,16 +188,20 @@ template <>
 struct Sample<cCBValueMemberSeq> : RecordSample<cCBValueMember, Sample<cCBValueMemberSeq>> {
     static constexpr std::string_view kPrefix = "CBValueMemberSeq";
 };
-// Their element classes are still to come: only empty slots.
+// Only empty slots here (its elements are tested with Anys of their own).
 template <>
 struct Sample<c_AnySeq> {
     static constexpr std::string_view kPrefix = "AnySeq";
     static constexpr bool kShared = true;
 };
 template <>
-struct Sample<cCBWStringValueSeq> {
+struct Sample<cCBWStringValueSeq> : SharedSample<cCBWStringValue, Sample<cCBWStringValueSeq>> {
     static constexpr std::string_view kPrefix = "CBWStringValueSeq";
-    static constexpr bool kShared = true;
+    static std::shared_ptr<cCBWStringValue> fresh(int32_t i) {
+        auto v = std::make_shared<cCBWStringValue>();
+        v->Value("w" + std::to_string(i));
+        return v;
+    }
 };
 
 // Test names from the label prefixes.

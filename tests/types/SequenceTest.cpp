@@ -175,8 +175,8 @@ template <class Seq>
 class SequenceElementTest : public SequenceTest<Seq> {};
 using SequencesWithElements =
     ::testing::Types<c_StringSeq, c_WstringSeq, c_BooleanSeq, c_ByteSeq, c_CharSeq, c_IntegerSeq, c_WcharSeq,
-                     c_LongSeq, c_SingleSeq, c_DoubleSeq, c_VariantSeq, c_LongdoubleSeq, cCBStructMemberSeq,
-                     cCBUnionMemberSeq, cCBValueMemberSeq>;
+                     c_LongSeq, c_SingleSeq, c_DoubleSeq, c_VariantSeq, c_LongdoubleSeq, cCBWStringValueSeq,
+                     cCBStructMemberSeq, cCBUnionMemberSeq, cCBValueMemberSeq>;
 TYPED_TEST_SUITE(SequenceElementTest, SequencesWithElements, SampleNames);
 
 TYPED_TEST(SequenceElementTest, ShorteningKeepsTheStorageAndItsElements) {
