@@ -230,10 +230,14 @@ int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
             seqArr.clear();
             return count;
         }
-        // The count must fit the data before it sizes the array.
-        labeled("readOctets", [&] { checkReadLen(count); });
-        seqArr.resize(static_cast<size_t>(count));
-        readOctets(seqArr, count);
+        // The count must fit the data before it sizes the array, which takes the octets in one
+        // copy, without being zeroed first.
+        labeled("readOctets", [&] {
+            checkReadLen(count);
+            const uint8_t* from = buf_.readable(count);
+            seqArr.assign(from, from + count);
+            buf_.readTo(buf_.relPos() + count);
+        });
         return count;
     });
 }

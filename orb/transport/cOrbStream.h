@@ -262,7 +262,7 @@ private:
     // arrived stops short of it.
     bool recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& budget);
     // The room for the next part of a body, grown with what has arrived.
-    void growForBody();
+    void growForBody(cOrbSocket& sock);
 
     // --- Shared bodies of members that differ by label only ---
 
