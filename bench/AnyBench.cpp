@@ -1,5 +1,6 @@
 // An Any of a small struct and an Any of a 1000-element sequence of structs, written and read
-// back (TypeCode and value), by us and by omniORB (its Types.idl stubs) in one run.
+// back (TypeCode and value), by us and by omniORB (its Types.idl stubs) in one run; and the
+// sequence read back with every element's first member taken out of it.
 
 #include <benchmark/benchmark.h>
 
@@ -73,13 +74,29 @@ Ours& ours() {
     return o;
 }
 
-void oursRoundTrip(benchmark::State& state, const std::shared_ptr<cOrbAny>& any) {
+// Each round trip hands the Any read back to visit.
+template <class Visit>
+void oursRoundTrip(benchmark::State& state, const std::shared_ptr<cOrbAny>& any, Visit&& visit) {
     for (auto _ : state) {
         auto s = ours().stream();
         s->writeAny(any);
         s->setPos(0);
-        benchmark::DoNotOptimize(s->readAny());
+        visit(s->readAny());
     }
+}
+void oursRoundTrip(benchmark::State& state, const std::shared_ptr<cOrbAny>& any) {
+    oursRoundTrip(state, any, [](const std::shared_ptr<cOrbAny>& back) { benchmark::DoNotOptimize(back); });
+}
+
+void BM_OursAnyStructSeq1000Visit(benchmark::State& state) {
+    oursRoundTrip(state, ours().anyOf(ours().points, kElements), [](const std::shared_ptr<cOrbAny>& back) {
+        int64_t sum = 0;
+        for (int32_t i = 0; i < kElements; ++i) {
+            back->setPos(i);
+            sum += back->getLong();
+        }
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 void BM_OursAnySmallStruct(benchmark::State& state) { oursRoundTrip(state, ours().anyOf(ours().point, 1)); }
@@ -96,7 +113,9 @@ TypesDemo::Point omniPoint(CORBA::Long i) {
     return p;
 }
 
-void omniRoundTrip(benchmark::State& state, const CORBA::Any& any) {
+// Each round trip hands the Any read back to visit.
+template <class Visit>
+void omniRoundTrip(benchmark::State& state, const CORBA::Any& any, Visit&& visit) {
     auto* tcs = charCodeSet();
     for (auto _ : state) {
         cdrMemoryStream s(64 * 1024);
@@ -104,8 +123,21 @@ void omniRoundTrip(benchmark::State& state, const CORBA::Any& any) {
         any >>= s;
         CORBA::Any back;
         back <<= s;
-        benchmark::DoNotOptimize(back.type());
+        visit(back);
     }
+}
+void omniRoundTrip(benchmark::State& state, const CORBA::Any& any) {
+    omniRoundTrip(state, any, [](const CORBA::Any& back) { benchmark::DoNotOptimize(back.type()); });
+}
+
+CORBA::Any omniPoints() {
+    charCodeSet();
+    TypesDemo::PointSeq seq;
+    seq.length(kElements);
+    for (CORBA::ULong i = 0; i < seq.length(); ++i) seq[i] = omniPoint(static_cast<CORBA::Long>(i));
+    CORBA::Any any;
+    any <<= seq;
+    return any;
 }
 
 void BM_OmniAnySmallStruct(benchmark::State& state) {
@@ -114,19 +146,22 @@ void BM_OmniAnySmallStruct(benchmark::State& state) {
     any <<= omniPoint(1);
     omniRoundTrip(state, any);
 }
-void BM_OmniAnyStructSeq1000(benchmark::State& state) {
-    charCodeSet();
-    TypesDemo::PointSeq seq;
-    seq.length(kElements);
-    for (CORBA::ULong i = 0; i < seq.length(); ++i) seq[i] = omniPoint(static_cast<CORBA::Long>(i));
-    CORBA::Any any;
-    any <<= seq;
-    omniRoundTrip(state, any);
+void BM_OmniAnyStructSeq1000(benchmark::State& state) { omniRoundTrip(state, omniPoints()); }
+void BM_OmniAnyStructSeq1000Visit(benchmark::State& state) {
+    omniRoundTrip(state, omniPoints(), [](const CORBA::Any& back) {
+        const TypesDemo::PointSeq* got = nullptr;
+        back >>= got;
+        int64_t sum = 0;
+        for (CORBA::ULong i = 0; i < got->length(); ++i) sum += (*got)[i].x;
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 BENCHMARK(BM_OursAnySmallStruct);
 BENCHMARK(BM_OmniAnySmallStruct);
 BENCHMARK(BM_OursAnyStructSeq1000);
 BENCHMARK(BM_OmniAnyStructSeq1000);
+BENCHMARK(BM_OursAnyStructSeq1000Visit);
+BENCHMARK(BM_OmniAnyStructSeq1000Visit);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // shutdown. Passes nest: a servant waiting for a reply runs them, and the generation counter
 // stops an outer pass whose table a nested one may have changed.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -295,6 +296,13 @@ bool cOrbImpl::passConnections(PassSockets& ps, uint32_t generation, uint32_t no
     const bool idleCheck = iIdleCheckCnt_ == 0;
     // Between idle tests every connection counts as busy: a drain completes on an idle test only.
     if (!ps.fullWalk) ++busy;
+    // Connections in the middle of a message go last: a small request ready in the same pass does
+    // not wait for their slices.
+    if (!ps.fullWalk)
+        std::stable_partition(ps.visit.begin(), ps.visit.end(), [this](int32_t slot) {
+            const ConnEntry& e = conn(slot);
+            return !e.oPending && !e.hasQueue();
+        });
     const size_t count = ps.fullWalk ? static_cast<size_t>(ps.bound) : ps.visit.size();
     for (size_t at = 0; at < count; ++at) {
         const int32_t slot = ps.fullWalk ? static_cast<int32_t>(at) : ps.visit[at];

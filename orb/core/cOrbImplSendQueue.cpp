@@ -39,15 +39,20 @@ void cOrbImpl::connSend(int32_t ConnId, uint8_t msgType, std::shared_ptr<cOrbStr
         "sendGIOP",
         [&] {
             const std::span<const uint8_t> octets = msg->sealGIOP(msgType, *socket);
-            size_t sent = 0;
+            // A message of one slice goes out at once; a larger one is sent by the next passes, so
+            // that the pass which served it (a large request's last slice and its servant) is not
+            // also the one that sends its first slice.
             if (!e.hasQueue()) {
-                sent = static_cast<size_t>(
-                    socket->sendAvailable(octets.first(std::min(octets.size(), size_t{kSliceOctets}))));
-                if (sent == octets.size()) {
-                    msg->destroy();
-                    return;
+                const auto size = static_cast<int64_t>(octets.size());
+                int32_t sent = 0;
+                if (cOrbSocket::sliceTake(size, kSliceOctets) == size) {
+                    sent = socket->sendAvailable(octets);
+                    if (sent == size) {
+                        msg->destroy();
+                        return;
+                    }
                 }
-                e.lSentOfFirst = static_cast<int32_t>(sent);
+                e.lSentOfFirst = sent;
                 e.lSendTick = platform::tickCount();
             }
             e.lQueuedOctets += static_cast<int64_t>(octets.size()) + kQueuedMessageRoom;
@@ -70,7 +75,8 @@ void cOrbImpl::connFlush(int32_t ConnId, uint32_t now) {
         while (e.hasQueue() && budget > 0) {
             QueuedMessage& first = e.aSendQueue[static_cast<size_t>(e.lSendHead)];
             const std::span<const uint8_t> rest = first.octets.subspan(static_cast<size_t>(e.lSentOfFirst));
-            const int32_t sent = socket->sendAvailable(rest.first(std::min(rest.size(), static_cast<size_t>(budget))));
+            const auto slice = cOrbSocket::sliceTake(static_cast<int64_t>(rest.size()), budget);
+            const int32_t sent = socket->sendAvailable(rest.first(static_cast<size_t>(slice)));
             if (sent == 0) break;
             e.lSendTick = now;
             budget -= sent;

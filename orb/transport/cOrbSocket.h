@@ -79,6 +79,11 @@ public:
 
     // --- For the library's other classes ---
 
+    // How much of `rest` octets a slice of `budget` takes: all of them when what would be left
+    // is a tail of an eighth of the slice at most, which would otherwise cost a pass of its own.
+    static constexpr int64_t sliceTake(int64_t rest, int64_t budget) {
+        return rest - budget <= budget / 8 ? rest : budget;
+    }
     // Sends what the socket takes now of data, without waiting: the count taken (0 when the
     // socket's buffer is full). Fails as sendBuffer does.
     int32_t sendAvailable(std::span<const uint8_t> data);

@@ -166,6 +166,34 @@ void cOrbStream::writeEncapClose() {
     });
 }
 
+// --- Octets held aside ---
+
+int32_t cOrbStream::holdPassed(const cOrbStream& from, int32_t fromPos) {
+    const int64_t origin = from.buf_.bufStart();
+    const auto phase = static_cast<int32_t>((fromPos - origin) & 7);
+    const int32_t n = from.getPos() - fromPos;
+    // Octets past the defined ones read as zero there, so they are zero here.
+    const int64_t defined = std::clamp<int64_t>(origin + from.buf_.definedEnd() - fromPos, 0, n);
+    buf_.allocate(std::max(phase + n, 1));
+    auto pass = [&](int32_t count, Fill fill) {
+        const std::ptrdiff_t at = buf_.reserveAligned<1>(count, fill);
+        buf_.passTo(at + count);
+        return at;
+    };
+    pass(phase, Fill::Partly);
+    if (defined > 0)
+        std::memcpy(buf_.at(pass(static_cast<int32_t>(defined), Fill::Written)), from.buf_.block() + fromPos,
+                    static_cast<size_t>(defined));
+    pass(n - static_cast<int32_t>(defined), Fill::Partly);
+    buf_.byteOrder(from.littleEndian());
+    buf_.bufPos(phase);
+    lTCSC_ = from.lTCSC_;
+    lTCSW_ = from.lTCSW_;
+    iGIOPVersion_ = from.iGIOPVersion_;
+    if (from.oOrb_ || from.heldWide_) heldWide_ = from.wideForm();
+    return phase;
+}
+
 // --- Octets ---
 
 void cOrbStream::checkReadLen(int32_t seqLen) const {
@@ -202,10 +230,14 @@ int32_t cOrbStream::readSeqOctet(std::vector<uint8_t>& seqArr) {
             seqArr.clear();
             return count;
         }
-        // The count must fit the data before it sizes the array.
-        labeled("readOctets", [&] { checkReadLen(count); });
-        seqArr.resize(static_cast<size_t>(count));
-        readOctets(seqArr, count);
+        // The count must fit the data before it sizes the array, which takes the octets in one
+        // copy, without being zeroed first.
+        labeled("readOctets", [&] {
+            checkReadLen(count);
+            const uint8_t* from = buf_.readable(count);
+            seqArr.assign(from, from + count);
+            buf_.readTo(buf_.relPos() + count);
+        });
         return count;
     });
 }

@@ -21,9 +21,11 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orb/foundation/CdrReader.h"
@@ -127,6 +129,9 @@ public:
     double readDouble() override;
     std::shared_ptr<cOrblongdouble> readLongdouble();
     std::string readString(int32_t maxLen = 0) override;
+    // readString's checks and passage without the text: true when the terminating octet is 0.
+    // Outside the type library.
+    bool skipString(int32_t maxLen = 0);
     std::string readWString(int32_t maxLen = 0) override;
     std::shared_ptr<cOrbObject> readObject();
     std::shared_ptr<cOrbValueBase> readValue(const std::shared_ptr<cOrbValueBase>& oValueBase);
@@ -207,6 +212,19 @@ public:
     // Writes what body writes, or nothing: when body fails, the stream is taken back to where it
     // was (truncateTo, and the value state as it was) and the failure goes on.
     void writeWhole(const std::function<void()>& body);
+    // --- For an Any that holds its value as the octets it came in ---
+
+    // True while a chunk of a value's state is open for reading: the octets of a value read then
+    // are not contiguous.
+    bool readingChunk() const { return buf_.chunkOpen(); }
+    // The position's distance past the last multiple of 8 that alignment counts from.
+    int32_t alignPhase() const { return static_cast<int32_t>(buf_.relPos() & 7); }
+    // Makes this new stream a reader of the octets `from` has passed since fromPos, in from's
+    // byte order, code sets, GIOP version and wide-string form, at the same distance from a
+    // multiple of 8; octets that from reads as zero are zero. It has no ORB: it reads no
+    // TypeCode, Any, object or value. Returns the position of the first octet.
+    int32_t holdPassed(const cOrbStream& from, int32_t fromPos);
+
     // The target of an indirection whose offset long lies at `at`: at + offset, moved up to
     // the next multiple of 4 from the origin (an offset may land on the alignment octets).
     int32_t indirectionTarget(int32_t at, int32_t offset) const;
@@ -244,7 +262,7 @@ private:
     // arrived stops short of it.
     bool recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& budget);
     // The room for the next part of a body, grown with what has arrived.
-    void growForBody();
+    void growForBody(cOrbSocket& sock);
 
     // --- Shared bodies of members that differ by label only ---
 
@@ -265,6 +283,9 @@ private:
     [[noreturn]] static void raiseArrayTooSmall(int32_t seqLen);
     // A narrow string's count, octets and terminating 0.
     void writeNarrow(std::string_view body);
+    // A narrow string's count checked and its octets passed: the text without the terminating
+    // octet, which the second member gets.
+    std::pair<std::string_view, uint8_t> takeString(int32_t maxLen);
     // Passes seqLen checked octets and returns the offset of the first.
     int32_t takeOctets(int32_t seqLen);
 
@@ -274,6 +295,8 @@ private:
     // --- Fields ---
 
     std::shared_ptr<StreamOrb> oOrb_;
+    // The wide-string form of the stream whose octets this one holds (holdPassed); else the ORB's.
+    std::optional<WideForm> heldWide_;
     int16_t iLogLevel_ = 0;
     int32_t lTCSC_ = 0;
     int32_t lTCSW_ = 0;

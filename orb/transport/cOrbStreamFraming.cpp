@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <string>
 
@@ -25,8 +26,10 @@ constexpr uint8_t kFlagLittleEndian = 0x01;
 constexpr uint8_t kFlagMoreFragments = 0x02;
 // Log-level bits: a line per message sent or received, and the hex dump of each.
 // A body larger than the buffer is received into room that grows with what arrived: at least
-// this much at the first step, then doubling, never beyond the announced size, and straight to it
-// when a doubled step would leave less than a quarter of itself for one more.
+// this much at the first step, or the power of two that holds what the socket already has, then
+// doubling, never beyond the announced size, and straight to it when a step would leave less than
+// a quarter of itself for one more. A header that lies about the size gets no more room than
+// twice what the peer has sent.
 constexpr int64_t kFirstBodyRoom = 65536;
 
 using mZembra::raiseMarshal;
@@ -155,7 +158,7 @@ int16_t cOrbStream::recvGIOPStep(cOrbSocket& sock, bool wait, int64_t budget, in
         readGIOPHeader(sock);
     }
     while (buf_.bufEof() < recvNeed_) {
-        if (buf_.bufEof() == buf_.capacity()) growForBody();
+        if (buf_.bufEof() == buf_.capacity()) growForBody(sock);
         if (!recvUpTo(sock, std::min<int64_t>(buf_.capacity(), recvNeed_), wait, budget)) return kMessageNotWhole;
     }
     recvNeed_ = 0;
@@ -203,7 +206,7 @@ bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& bud
         // The slice is spent: the rest comes on a later call, and other connections go first.
         if (budget <= 0) return false;
         const int32_t eof = buf_.bufEof();
-        const auto wanted = static_cast<int32_t>(std::min<int64_t>(end - eof, budget));
+        const auto wanted = static_cast<int32_t>(cOrbSocket::sliceTake(end - eof, budget));
         // Without wait, it asks again until nothing more is there: octets keep arriving while a
         // large message is taken, and each stop costs a pass of the event loop.
         const int32_t got = sock.recvPart(buf_.octets(), eof, wanted, recvDeadline_, wait);
@@ -214,9 +217,13 @@ bool cOrbStream::recvUpTo(cOrbSocket& sock, int64_t end, bool wait, int64_t& bud
     return true;
 }
 
-void cOrbStream::growForBody() {
+void cOrbStream::growForBody(cOrbSocket& sock) {
     const int64_t capacity = buf_.capacity();
-    int64_t next = std::min<int64_t>(recvNeed_, std::max(capacity * 2, kFirstBodyRoom));
+    // Octets the socket already holds are room filled at once: a body that has arrived whole is
+    // received into one buffer, without growth steps that copy it, in receives of a slice each.
+    const auto held = static_cast<uint64_t>(buf_.bufEof()) + static_cast<uint64_t>(sock.recvCurrentLen());
+    const auto heldStep = static_cast<int64_t>(std::bit_ceil(held));
+    int64_t next = std::min<int64_t>(recvNeed_, std::max({capacity * 2, kFirstBodyRoom, heldStep}));
     if (recvNeed_ - next < (next - capacity) / 4) next = recvNeed_;
     buf_.grow(next, true);
 }

@@ -168,31 +168,39 @@ void cOrbStream::writeString(const std::string& wVal) {
     });
 }
 
+std::pair<std::string_view, uint8_t> cOrbStream::takeString(int32_t maxLen) {
+    int32_t count = readUlong();
+    if (count <= 0) raiseMarshal(0, "Illegal string length: " + std::to_string(count));
+    if (count - 1 >= Available())
+        raiseMarshal(0, "Illegal string length: " + std::to_string(count - 1) + " >= " + std::to_string(Available()));
+    const uint8_t* p = buf_.readable(count);
+    std::string_view body(reinterpret_cast<const char*>(p), static_cast<size_t>(count - 1));
+    if (maxLen != 0) {
+        int32_t characters = lTCSC_ == kTcsUtf8 ? platform::utf16Length(body) : count - 1;
+        if (characters > maxLen)
+            raiseMarshal(0, "Out of bounds: " + std::to_string(characters) + " > " + std::to_string(maxLen));
+    }
+    buf_.readTo(buf_.relPos() + count);  // the last octet is passed over unchecked
+    return {body, p[count - 1]};
+}
+
 std::string cOrbStream::readString(int32_t maxLen) {
     return labeled("readString", [&] {
-        int32_t count = readUlong();
-        if (count <= 0) raiseMarshal(0, "Illegal string length: " + std::to_string(count));
-        if (count - 1 >= Available())
-            raiseMarshal(0, "Illegal string length: " + std::to_string(count - 1) + " >= " +
-                                std::to_string(Available()));
-        std::string_view body(reinterpret_cast<const char*>(buf_.readable(count)), static_cast<size_t>(count - 1));
-        bool utf8 = lTCSC_ == kTcsUtf8;
-        if (maxLen != 0) {
-            int32_t characters = utf8 ? platform::utf16Length(body) : count - 1;
-            if (characters > maxLen)
-                raiseMarshal(0, "Out of bounds: " + std::to_string(characters) + " > " + std::to_string(maxLen));
-        }
-        std::string text = utf8 ? std::string(body) : platform::latin1ToUtf8(body);
-        buf_.readTo(buf_.relPos() + count);  // the last octet is passed over unchecked
-        return text;
+        const std::string_view body = takeString(maxLen).first;
+        return lTCSC_ == kTcsUtf8 ? std::string(body) : platform::latin1ToUtf8(body);
     });
+}
+
+bool cOrbStream::skipString(int32_t maxLen) {
+    return labeled("readString", [&] { return takeString(maxLen).second == 0; });
 }
 
 // --- wstring: UTF-16 units, big-endian unless a mark says otherwise ---
 
 cOrbStream::WideForm cOrbStream::wideForm() const {
-    if (iGIOPVersion_ < kGIOP_1_2 || platform::deref(oOrb_).VisiWorkaround()) return WideForm::Counted;
-    return WideForm::Sized;
+    if (iGIOPVersion_ < kGIOP_1_2) return WideForm::Counted;
+    if (heldWide_) return *heldWide_;
+    return platform::deref(oOrb_).VisiWorkaround() ? WideForm::Counted : WideForm::Sized;
 }
 
 platform::Variant cOrbStream::writeWString(const std::string& wVal) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "orb/foundation/mZembra.h"
+#include "orb/transport/cOrbStream.h"
 
 namespace zembra {
 
@@ -36,5 +37,26 @@ public:
 private:
     int32_t& depth_;
 };
+
+// A count of elements from the wire or a TypeCode: each costs its least wire size of the octets
+// left, and the top-level read may make only so many components; far fewer of those that take
+// no octets, which the message does not pay for.
+inline void checkElements(cOrbStream& oIn, int64_t count, int64_t leastEach) {
+    auto& state = oIn.typeState();
+    const int64_t limit = leastEach > 0 ? kMaxComponents : kMaxFreeComponents;
+    int64_t& made = leastEach > 0 ? state.components : state.freeComponents;
+    // The budget first: it bounds count, so the product cannot overflow.
+    if (count < 0 || made + count > limit || count * leastEach > oIn.Available())
+        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(count));
+    made += count;
+}
+
+// Members pay their own octets; they count against the budget only.
+inline void countComponents(cOrbStream& oIn, int64_t count) {
+    auto& state = oIn.typeState();
+    if (state.components + count > kMaxComponents)
+        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Too many components: " + std::to_string(count));
+    state.components += count;
+}
 
 }  // namespace zembra

@@ -10,6 +10,7 @@
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
 #include "orb/transport/cOrblongdouble.h"
+#include "orb/types/HeldAnyValue.h"
 #include "orb/types/TCKind.h"
 #include "orb/types/TypeNesting.h"
 #include "orb/types/cOrbTypeCode.h"
@@ -32,26 +33,6 @@ std::shared_ptr<cOrbTypeCode> nullTypeCode() {
     return tc;
 }
 
-// A count of elements from the wire or a TypeCode: each costs its least wire size of the octets
-// left, and the top-level read may make only so many components; far fewer of those that take
-// no octets, which the message does not pay for.
-void checkElements(cOrbStream& oIn, int64_t count, int64_t leastEach) {
-    auto& state = oIn.typeState();
-    const int64_t limit = leastEach > 0 ? kMaxComponents : kMaxFreeComponents;
-    int64_t& made = leastEach > 0 ? state.components : state.freeComponents;
-    // The budget first: it bounds count, so the product cannot overflow.
-    if (count < 0 || made + count > limit || count * leastEach > oIn.Available())
-        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Unexpected seqLen: " + std::to_string(count));
-    made += count;
-}
-
-void countComponents(cOrbStream& oIn, int64_t count) {
-    auto& state = oIn.typeState();
-    if (state.components + count > kMaxComponents)
-        mZembra::raiseSys(SysEx::MARSHAL, 1, CompletedNO, "Too many components: " + std::to_string(count));
-    state.components += count;
-}
-
 // The same budget for defaults, which take no octets.
 void checkDefaults(int64_t& made, int64_t count) {
     if (count < 0 || made + count > kMaxComponents)
@@ -61,12 +42,16 @@ void checkDefaults(int64_t& made, int64_t count) {
 
 }  // namespace
 
+cOrbAny::cOrbAny() = default;
+cOrbAny::~cOrbAny() = default;
+
 void cOrbAny::start(const std::shared_ptr<cOrbTypeCode>& oTC) {
     oOrigType_ = platform::deref(oTC).getOrigType(0);
     lKind_ = oOrigType_->kind();
     lCompCount_ = 0;
     lCurPos_ = -1;
     aComponents_.clear();
+    held_.reset();
 }
 
 void cOrbAny::sizeComponents(int32_t count) {
@@ -94,6 +79,7 @@ void cOrbAny::takeOver(cOrbAny& next) noexcept {
     std::swap(oObjRef_, next.oObjRef_);
     std::swap(vLonglong_, next.vLonglong_);
     std::swap(aComponents_, next.aComponents_);
+    std::swap(held_, next.held_);
 }
 
 void cOrbAny::initByReadValue(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
@@ -108,13 +94,74 @@ void cOrbAny::initByReadValue(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStre
 
 void cOrbAny::readFresh(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn) {
     start(oTC);
-    readBody(oIn);
+    // Only sequences and arrays are held: the test here keeps the other kinds' reads short.
+    if (lKind_ == tk_sequence || lKind_ == tk_array) held_ = HeldAnyValue::readFrom(oOrigType_, oIn);
+    if (held_) {
+        lCompCount_ = held_->topCount();
+        lCurPos_ = lKind_ == tk_array || lCompCount_ > 0 ? 0 : -1;
+    } else {
+        readBody(oIn);
+    }
     oType_ = oTC;
+}
+
+bool cOrbAny::readSlot(cOrbStream& oIn, int32_t bound) {
+    switch (lKind_) {
+        case tk_null:
+        case tk_void:
+            return true;
+        case tk_short:
+            iShort_ = oIn.readShort();
+            return true;
+        case tk_long:
+            lLong_ = oIn.readLong();
+            return true;
+        case tk_ushort:
+            iShort_ = oIn.readUshort();
+            return true;
+        case tk_ulong:
+        case tk_enum:
+            lLong_ = oIn.readUlong();
+            return true;
+        case tk_float:
+            fFloat_ = oIn.readFloat();
+            return true;
+        case tk_double:
+            dDouble_ = oIn.readDouble();
+            return true;
+        case tk_boolean:
+            bBoolean_ = oIn.readBoolean() ? int16_t{-1} : int16_t{0};
+            return true;
+        case tk_char:
+            byOctet_ = oIn.readChar();
+            return true;
+        case tk_octet:
+            byOctet_ = oIn.readOctet();
+            return true;
+        case tk_string:
+            sString_ = oIn.readString(bound);
+            return true;
+        case tk_wstring:
+            sString_ = oIn.readWString(bound);
+            return true;
+        case tk_longlong:
+            vLonglong_ = oIn.readLonglong();
+            return true;
+        case tk_ulonglong:
+            vLonglong_ = oIn.readUlonglong();
+            return true;
+        case tk_wchar:
+            iShort_ = oIn.readWchar();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void cOrbAny::readBody(cOrbStream& oIn) {
     if (kNoWireValue.contains(lKind_)) notImplemented();
     const cOrbTypeCode& tc = *oOrigType_;
+    if (readSlot(oIn, lKind_ == tk_string || lKind_ == tk_wstring ? tc.Length() : 0)) return;
     // A component is new: nothing sees it before its parent is complete, so it is read in place.
     auto readComponent = [&](int32_t i, const std::shared_ptr<cOrbTypeCode>& type) {
         auto c = std::make_shared<cOrbAny>();
@@ -125,36 +172,6 @@ void cOrbAny::readBody(cOrbStream& oIn) {
         aComponents_[static_cast<size_t>(i)] = std::move(c);
     };
     switch (lKind_) {
-        case tk_null:
-        case tk_void:
-            return;
-        case tk_short:
-            iShort_ = oIn.readShort();
-            return;
-        case tk_long:
-            lLong_ = oIn.readLong();
-            return;
-        case tk_ushort:
-            iShort_ = oIn.readUshort();
-            return;
-        case tk_ulong:
-            lLong_ = oIn.readUlong();
-            return;
-        case tk_float:
-            fFloat_ = oIn.readFloat();
-            return;
-        case tk_double:
-            dDouble_ = oIn.readDouble();
-            return;
-        case tk_boolean:
-            bBoolean_ = oIn.readBoolean() ? int16_t{-1} : int16_t{0};
-            return;
-        case tk_char:
-            byOctet_ = oIn.readChar();
-            return;
-        case tk_octet:
-            byOctet_ = oIn.readOctet();
-            return;
         case tk_any:
             oObject_ = oIn.readAny();
             return;
@@ -167,7 +184,6 @@ void cOrbAny::readBody(cOrbStream& oIn) {
         case tk_struct:
         case tk_except: {
             const int32_t n = tc.memberCount();
-            // Members pay their own octets; they count against the budget only.
             countComponents(oIn, n);
             sizeComponents(n);
             for (int32_t i = 0; i < n; ++i) readComponent(i, tc.memberType(i));
@@ -179,15 +195,6 @@ void cOrbAny::readBody(cOrbStream& oIn) {
             lCurPos_ = 0;
             readComponent(0, tc.discriminatorType());
             notImplemented();
-        case tk_enum:
-            lLong_ = oIn.readUlong();
-            return;
-        case tk_string:
-            sString_ = oIn.readString(tc.Length());
-            return;
-        case tk_wstring:
-            sString_ = oIn.readWString(tc.Length());
-            return;
         case tk_sequence:
         case tk_array: {
             const std::shared_ptr<cOrbTypeCode> element = tc.contentType();
@@ -198,17 +205,8 @@ void cOrbAny::readBody(cOrbStream& oIn) {
             for (int32_t i = 0; i < lCompCount_; ++i) readComponent(i, element);
             return;
         }
-        case tk_longlong:
-            vLonglong_ = oIn.readLonglong();
-            return;
-        case tk_ulonglong:
-            vLonglong_ = oIn.readUlonglong();
-            return;
         case tk_longdouble:
             oObject_ = oIn.readLongdouble();
-            return;
-        case tk_wchar:
-            iShort_ = oIn.readWchar();
             return;
         default:
             mZembra::raiseSys(SysEx::MARSHAL, 0, CompletedNO, kindDetail(lKind_));
@@ -326,6 +324,10 @@ void cOrbAny::writeValue(cOrbStream& oOut) {
 }
 
 void cOrbAny::writeBody(cOrbStream& oOut) {
+    if (held_) {
+        held_->writeTo(oOut);
+        return;
+    }
     if (kNoWireValue.contains(lKind_)) notImplemented();
     auto writeComponents = [&] {
         for (int32_t i = 0; i < lCompCount_; ++i)

@@ -1,10 +1,12 @@
 #pragma once
 // The CORBA any: a TypeCode with a value of that type. Simple values sit in typed slots; a
-// constructed value is a tree of component Anys. TypeCodes keep union labels as Anys of the
-// discriminator type.
+// constructed value is a tree of component Anys. A sequence or array of a plain type read from a
+// stream is held as its octets (HeldAnyValue) until something reaches into its components, which
+// are then built from them. TypeCodes keep union labels as Anys of the discriminator type.
 //
 // Sources by concern: cOrbAny.cpp (the values: read, defaults, written), cOrbAnyNavigation.cpp
-// (the position, sequence lengths, unions), cOrbAnyAccess.cpp (typed insert and get).
+// (the position, sequence lengths, unions), cOrbAnyAccess.cpp (typed insert and get),
+// cOrbAnyHeld.cpp (the components of a held value built).
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 
 namespace zembra {
 
+class HeldAnyValue;
 class cOrbAbstractBase;
 class cOrbObject;
 class cOrbStream;
@@ -26,6 +29,8 @@ class cOrblongdouble;
 
 class cOrbAny : public platform::AutomationObject {
 public:
+    cOrbAny();
+    ~cOrbAny() override;
     std::string_view className() const override { return "cOrbAny"; }
 
     // --- Members in type-library order ---
@@ -109,6 +114,11 @@ private:
     void sizeComponents(int32_t count);
     void readFresh(const std::shared_ptr<cOrbTypeCode>& oTC, cOrbStream& oIn);
     void readBody(cOrbStream& oIn);
+    // The kinds whose value is one slot (bound: of a string); false for the others.
+    bool readSlot(cOrbStream& oIn, int32_t bound);
+    // A held value's components built, the position kept; nothing for a value not held.
+    void materialise();
+    void buildHeld(const HeldAnyValue& held, int32_t node, cOrbStream& in);
     // Takes the fields of an Any built aside; next gets the old ones.
     void takeOver(cOrbAny& next) noexcept;
     // depth and made bound the nesting and the components of one initByDefaultValue.
@@ -141,6 +151,8 @@ private:
     std::shared_ptr<cOrbObject> oObjRef_;  // the value of tk_objref
     platform::Variant vLonglong_;
     std::vector<std::shared_ptr<cOrbAny>> aComponents_;
+    // Set instead of aComponents_ while the value is held.
+    std::unique_ptr<HeldAnyValue> held_;
 };
 
 }  // namespace zembra

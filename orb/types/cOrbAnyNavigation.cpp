@@ -32,6 +32,7 @@ void cOrbAny::rewind() { setPos(0); }
 bool cOrbAny::nextPos() { return setPos(lCurPos_ + 1); }
 
 std::shared_ptr<cOrbAny> cOrbAny::currentComponent() {
+    materialise();
     const auto at = static_cast<size_t>(lCurPos_);
     if (lCurPos_ < 0 || lCurPos_ >= lCompCount_ || at >= aComponents_.size() || !aComponents_[at])
         platform::raisePlatform(platform::errSubscript);
@@ -45,6 +46,7 @@ cOrbAny& cOrbAny::reached() {
     for (int32_t depth = 0; any->lCurPos_ >= 0; ++depth) {
         if (depth >= kMaxTypeNesting)
             raiseTypeLimit(NestingUse::Other, "Nesting deeper than " + std::to_string(kMaxTypeNesting));
+        any->materialise();
         const auto at = static_cast<size_t>(any->lCurPos_);
         if (any->lCurPos_ >= any->lCompCount_ || at >= any->aComponents_.size())
             platform::raisePlatform(platform::errSubscript);
@@ -69,6 +71,7 @@ int32_t cOrbAny::seqGetLength() {
 void cOrbAny::seqSetLength(int32_t newLen) {
     labeled("seqSetLength", [&] {
         requireKind(tk_sequence);
+        materialise();
         const cOrbTypeCode& tc = platform::deref(oOrigType_);
         if (newLen > lCompCount_) {
             const int32_t bound = tc.Length();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,12 +287,25 @@ TEST_F(QueuedSends, APeerThatNeverReadsStallsNobody) {
     EXPECT_TRUE(logged);
 }
 
-// Large replies to pipelined requests, read slowly, come whole and in order.
-TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
+struct PipelinedCase {
+    const char* name;
+    size_t smallEvery;  // every this many-th reply is small (0: none)
+    friend void PrintTo(const PipelinedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PipelinedReplies : public QueuedSends, public ::testing::WithParamInterface<PipelinedCase> {};
+
+// Large replies to pipelined requests, read slowly, come whole and in order; a small reply
+// behind a large one that waits to be sent waits behind it.
+TEST_P(PipelinedReplies, ComeInOrder) {
     constexpr int32_t kRequests = 20;
-    constexpr size_t kSize = 300 * 1024;
+    const size_t every = GetParam().smallEvery;
+    const auto sizeOf = [every](int32_t i) {
+        const bool small = every > 0 && static_cast<size_t>(i) % every == every - 1;
+        return (small ? size_t{16} : size_t{300 * 1024}) + static_cast<size_t>(i);
+    };
     std::string pipelined;
-    for (int32_t i = 0; i < kRequests; ++i) pipelined += text(echoRequest(s.orb, i, kSize + static_cast<size_t>(i)));
+    for (int32_t i = 0; i < kRequests; ++i) pipelined += text(echoRequest(s.orb, i, sizeOf(i)));
     std::vector<uint32_t> ids;
     std::vector<size_t> sizes;
     std::atomic<bool> done{false};
@@ -309,9 +323,13 @@ TEST_F(QueuedSends, RepliesOfPipelinedRequestsInOrder) {
     for (int32_t i = 0; i < kRequests; ++i) {
         EXPECT_EQ(ids[static_cast<size_t>(i)], static_cast<uint32_t>(i));
         // Header, reply header to the 8-aligned body, the length, the octets.
-        EXPECT_EQ(sizes[static_cast<size_t>(i)], 12u + 12u + 4u + kSize + static_cast<size_t>(i));
+        EXPECT_EQ(sizes[static_cast<size_t>(i)], 12u + 12u + 4u + sizeOf(i));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(QueuedSends, PipelinedReplies,
+                         ::testing::Values(PipelinedCase{"AllLarge", 0}, PipelinedCase{"EverySecondSmall", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A request to a peer that never reads: while its send waits for the socket, the loop serves the
 // others; it ends at the round-trip timeout with the reply wait's error, and its connection, which

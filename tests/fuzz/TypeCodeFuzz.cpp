@@ -1,8 +1,9 @@
 // Arbitrary octets read as TypeCodes and Anys: the first octet chooses the byte order (bit 0) and
 // what is read (bit 1: Anys, else TypeCodes); the rest is read one item after another, each
-// written back, until the octets end or a read fails. The seeds are replies of omniORB's types
-// server (tests/interop/omni/types_server.cpp): a first octet, then the reply body. Every failure must be a raised
-// error, never a crash, a leak or a read that takes long.
+// written back (an Any also after its components are built), until the octets end or a read
+// fails. The seeds are replies of omniORB's types server (tests/interop/omni/types_server.cpp):
+// a first octet, then the reply body. Every failure must be a raised error, never a crash, a
+// leak or a read that takes long.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (s->Available() > 0) {
             if (anys) {
                 auto any = s->readAny();
-                fuzz::outStream(orb)->writeAny(any);
+                auto out = fuzz::outStream(orb);
+                out->writeAny(any);
+                // Again with the components built from the octets the value was held as.
+                if (any->setPos(0)) {
+                    any->currentComponent();
+                    out->writeAny(any);
+                }
             } else {
                 auto tc = s->readTypeCode();
                 fuzz::outStream(orb)->writeTypeCode(tc);

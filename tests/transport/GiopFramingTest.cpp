@@ -402,6 +402,44 @@ TEST(ReceivedMessage, TheLastStepGoesStraightToTheAnnouncedSizeWhenLittleIsLeft)
     }
 }
 
+// A body the socket already holds whole gets room for all of it at the first step, also when
+// the event loop's slice takes only part of it: no growth step copies what came before. One that
+// comes in many small pieces grows with them and arrives intact.
+TEST(ReceivedMessage, ABodyAlreadyHeldGetsItsRoomAtOnceOneInPiecesGrowsWithThem) {
+    constexpr uint32_t kBody = 150 * 1024;
+    Octets body(kBody);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7 + 1);
+    const Octets message = cat({fromHex("47494F50 01020000"), bigEndianLong(kBody), body});
+    {
+        SCOPED_TRACE("held whole");
+        Connected c;
+        const int room = 1 << 20;
+        ASSERT_EQ(::setsockopt(c.sock->socketFd(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room), 0);
+        c.peer.send(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+        for (int i = 0; i < 2000 && c.sock->recvCurrentLen() < static_cast<int32_t>(message.size()); ++i)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(c.sock->recvCurrentLen(), static_cast<int32_t>(message.size()));
+        auto s = newStream(cOrbStream::kGIOP_1_2, 1024);
+        ASSERT_EQ(s->recvGIOPArrived(c.sock, 50000), kMessageNotWhole);
+        const int32_t arrived = s->getPos() + s->Available();
+        EXPECT_LT(arrived, static_cast<int32_t>(message.size()));
+        s->setPos(arrived);
+        EXPECT_EQ(arrived + capacityLeft(*s), static_cast<int32_t>(message.size()));
+        int16_t got = kMessageNotWhole;
+        for (int calls = 0; got == kMessageNotWhole && calls < 100; ++calls) got = s->recvGIOPArrived(c.sock, 50000);
+        EXPECT_EQ(got, 0);
+        EXPECT_EQ(contents(*s), message);
+    }
+    {
+        SCOPED_TRACE("in pieces of 1000 octets");
+        Connected c;
+        PieceWriter writer(c.peer, message, 1000, 0ms);
+        auto s = newStream(cOrbStream::kGIOP_1_2, 1024);
+        EXPECT_EQ(receive(*s, c.sock), 0);
+        EXPECT_EQ(contents(*s), message);
+    }
+}
+
 // ---- Messages that arrive together: the socket keeps what follows a message ----
 
 Octets joined(const std::vector<Octets>& messages) {

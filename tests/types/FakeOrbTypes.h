@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "orb/foundation/mZembra.h"
 #include "orb/transport/cOrbStream.h"
@@ -27,6 +28,14 @@ protected:
         auto s = std::make_shared<cOrbStream>();
         s->initStream(orb, cOrbStream::kGIOP_1_2);
         return s;
+    }
+
+    // The stream's octets from the start.
+    static std::vector<uint8_t> contents(cOrbStream& s) {
+        s.setPos(0);
+        std::vector<uint8_t> out(static_cast<size_t>(s.Available()));
+        s.readOctets(out, static_cast<int32_t>(out.size()));
+        return out;
     }
 
 public:

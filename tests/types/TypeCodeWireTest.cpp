@@ -32,12 +32,6 @@ protected:
         s->setPos(0);
         return s;
     }
-    static Octets contents(cOrbStream& s) {
-        s.setPos(0);
-        Octets out(static_cast<size_t>(s.Available()));
-        s.readOctets(out, static_cast<int32_t>(out.size()));
-        return out;
-    }
     // The TypeCode written, in an encapsulation of the byte order asked for, and read back.
     TcPtr roundTrip(const TcPtr& tc, bool little) {
         auto out = stream();
