@@ -14,6 +14,7 @@
 #include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbAbstractBase.h"
 #include "orb/types/cOrbValueBase.h"
+#include "orb/types/mZembraValues.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/TestValue.h"
 #include "tests/transport/StreamTesting.h"
@@ -446,6 +447,29 @@ TEST_F(ValueEncoding, RegisteringNoFactoryIsRefused) {
     ASSERT_TRUE(err);
     EXPECT_EQ(*err, systemError(SysEx::BAD_PARAM, 0, "No ValueFactory for " + kPoint, ""));
     EXPECT_EQ(types->lookupValueFactory(kPoint), nullptr);
+}
+
+// A value is accepted in place of an expected one by its base ids, never by its own id (item 0).
+TEST(ValueSupportsRepId, AsksTheBaseIdsUpToTheFirstEmptyOne) {
+    const auto value = std::make_shared<Probe>(std::vector<std::string>{
+        "IDL:Own:1.0", "IDL:Base:1.0", "RMI:pkg.Root:00000000000004D2:000000000000162E", "", "IDL:Hidden:1.0"});
+    struct Case {
+        const char* asked;
+        bool exactOnly;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"IDL:Base:1.0", true, true},
+        {"IDL:base:1.0", false, false},
+        {"IDL:Own:1.0", false, false},
+        {"RMI:pkg.Root:0000000000000000:0000000000000000", false, true},
+        {"RMI:pkg.Root:0000000000000000:0000000000000000", true, false},
+        {"IDL:Hidden:1.0", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mZembra::valueSupportsRepId(c.asked, value, c.exactOnly), c.supported) << c.asked;
+    EXPECT_EQ(numberRaisedBy([] { mZembra::valueSupportsRepId("IDL:Base:1.0", nullptr, false); }),
+              platform::errObjectNotSet);
 }
 
 }  // namespace
