@@ -21,7 +21,6 @@ class CdrWriter;
 class cZembra;
 class cOrbException;
 class cOrbImpl;
-class cOrbValueBase;
 }
 
 namespace zembra::mZembra {
@@ -189,11 +188,8 @@ std::string unescapeToStr(std::string_view text);
 // Equal ids match; unless exactOnly, two RMI ids match when their class parts agree (their hash
 // codes and serial version ids may differ).
 bool repIdMatches(std::string_view id1, std::string_view id2, bool exactOnly);
-// Whether one of the value's base or supported ids (getIds from item 1 on) matches id. Raises
-// NO_IMPLEMENT until the valuetype interface stands; idsSupportRepId is its walk.
-bool valueSupportsRepId(std::string_view id, const std::shared_ptr<cOrbValueBase>& oValue, bool exactOnly);
-// The walk behind valueSupportsRepId over any list of ids: getIds(1), getIds(2), ... up to the
-// first empty id.
+// The walk behind valueSupportsRepId (orb/types/mZembraValues.h) over any list of ids: getIds(1),
+// getIds(2), ... up to the first empty id.
 template <class GetIds>
 bool idsSupportRepId(std::string_view id, GetIds&& getIds, bool exactOnly) {
     for (int32_t item = 1; item < INT32_MAX; ++item) {

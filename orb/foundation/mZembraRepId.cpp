@@ -20,9 +20,4 @@ bool repIdMatches(std::string_view id1, std::string_view id2, bool exactOnly) {
     return n != 0 && rmiClassPartLength(id2) == n && id1.substr(0, n) == id2.substr(0, n);
 }
 
-// Needs the valuetype interface; idsSupportRepId holds the walk until then.
-bool valueSupportsRepId(std::string_view, const std::shared_ptr<cOrbValueBase>&, bool) {
-    raiseSys(SysEx::NO_IMPLEMENT, 0, CompletedNO);
-}
-
 }  // namespace zembra::mZembra

@@ -13,6 +13,7 @@
 #include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbValueBase.h"
 #include "orb/types/cOrbValueFactory.h"
+#include "orb/types/mZembraValues.h"
 
 namespace zembra {
 namespace {
@@ -32,13 +33,6 @@ constexpr int32_t kMaxChunkLength = 0x7FFFFEFF;
 using mZembra::raiseMarshal;
 
 bool isChunkLength(int32_t v) { return v >= 1 && v <= kMaxChunkLength; }
-
-// Whether one of the value's base ids matches id.
-bool supportsRepId(const std::string& id, cOrbValueBase& value) {
-    return mZembra::idsSupportRepId(
-        id, [&](int32_t item) { return item > INT16_MAX ? std::string() : value.getIds(static_cast<int16_t>(item)); },
-        false);
-}
 
 }  // namespace
 
@@ -176,7 +170,7 @@ std::shared_ptr<cOrbValueBase> TypeSystem::instanceFor(cOrbStream& oIn, int32_t 
             const std::shared_ptr<cOrbValueFactory> factory = lookupValueFactory(id);
             if (!factory) raiseMarshal(1, "Need a ValueFactory for " + id + ". It must be an instance of " + expectedId);
             instance = factory->newUninitValue();
-            if (instance && !supportsRepId(expectedId, *instance))
+            if (instance && !mZembra::valueSupportsRepId(expectedId, instance, false))
                 mZembra::raiseSys(SysEx::BAD_PARAM, 1, CompletedNO,
                                   "Cannot assign received " + id + " to expected " + expectedId);
         }

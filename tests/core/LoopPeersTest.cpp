@@ -84,6 +84,7 @@ uint32_t firstBodyLong(const Octets& m) {
 
 // A server on its own thread that answers the requests of one connection in batches: only once
 // nothing more has come for a few milliseconds, so that the caller's reply wait runs nested passes.
+// The first batch also waits for a few requests, so that the nesting shows however slow the build.
 class BatchingCallee {
 public:
     BatchingCallee() : listener_(RawSocket::listener()), thread_([this] { serve(); }) {}
@@ -94,21 +95,30 @@ public:
     uint16_t port() const { return listener_.port(); }
 
 private:
+    static constexpr int kQuietMs = 3;
+    static constexpr size_t kFirstBatch = 4;
+
     void serve() {
         try {
             if (!listener_.readableWithin(30000)) return;
             RawSocket c = listener_.accept();
             MessageSplitter in;
             std::vector<Octets> waiting;
+            int quietMs = 0;
+            bool answered = false;
             while (!stop_) {
-                const bool gotSome = c.readableWithin(3);
+                const bool gotSome = c.readableWithin(kQuietMs);
                 if (gotSome && !in.fill(c, 0)) return;
                 while (auto m = in.take()) {
                     const auto type = static_cast<GiopMsg>(m->at(7));
                     if (type == GiopMsg::LocateRequest) waiting.push_back(peerLocateReply(kGiop12, firstBodyLong(*m), 1));
                     if (type == GiopMsg::Request) waiting.push_back(peerReply(kGiop12, firstBodyLong(*m), 0));
                 }
+                if (gotSome) quietMs = 0;
+                else quietMs += kQuietMs;
                 if (gotSome || waiting.empty()) continue;
+                if (!answered && waiting.size() < kFirstBatch && quietMs < 200) continue;
+                answered = true;
                 std::string out;
                 for (const Octets& r : waiting) out.append(reinterpret_cast<const char*>(r.data()), r.size());
                 waiting.clear();

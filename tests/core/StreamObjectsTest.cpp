@@ -12,9 +12,9 @@
 #include "orb/platform/ErrNumbers.h"
 #include "orb/types/cCBStringValue.h"
 #include "orb/types/cOrbAbstractBase.h"
-#include "orb/types/cOrbValueBase.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/OrbTesting.h"
+#include "tests/support/TestValue.h"
 #include "tests/transport/StreamTesting.h"
 
 using namespace zembra;
@@ -210,18 +210,15 @@ TEST(StreamObjects, NilAbstractFormAndNoPartialItem) {
     s->setPos(0);
     EXPECT_EQ(s->readAbstract(nullptr), nullptr);
 
-    class Failing : public cOrbValueBase, public cOrbAbstractBase {
+    class Failing : public TestValue, public cOrbAbstractBase {
     public:
-        std::string_view className() const override { return "Failing"; }
+        Failing() : TestValue({"IDL:Test/Failing:1.0"}) {}
         bool isObjRef() override { return false; }
-        int32_t UniqueId() override { return 77; }
         void initByRead(cOrbStream&) override {}
         void writeMe(cOrbStream& out) override {
             out.writeLong(1);
             mZembra::raiseSys(SysEx::BAD_PARAM, 2, CompletedNO, "no");
         }
-        std::string getIds(int16_t item) override { return item == 0 ? "IDL:Test/Failing:1.0" : ""; }
-        bool isCustom() override { return false; }
     };
     auto out = orbStream(orb);
     out->writeLong(5);

@@ -24,8 +24,8 @@
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbAbstractBase.h"
 #include "orb/types/cOrbValueBase.h"
-#include "orb/types/cOrbValueFactory.h"
 #include "tests/fuzz/FuzzStream.h"
+#include "tests/support/TestValue.h"
 
 namespace {
 
@@ -77,24 +77,15 @@ std::vector<std::weak_ptr<FuzzValue>>& madeValues() {
 
 std::shared_ptr<FuzzValue> makeValue(size_t type);
 
-class FuzzValue : public cOrbValueBase, public cOrbAbstractBase {
+class FuzzValue : public testing::TestValue, public cOrbAbstractBase {
 public:
-    explicit FuzzValue(size_t type) : type_(kTypes[type]) {}
+    explicit FuzzValue(size_t type) : TestValue(kTypes[type].ids, kTypes[type].custom), state_(kTypes[type].state) {}
 
     std::string_view className() const override { return "FuzzValue"; }
     bool isObjRef() override { return false; }
-    int32_t UniqueId() override {
-        static int32_t next = 0;
-        if (uniqueId_ == 0) uniqueId_ = ++next;
-        return uniqueId_;
-    }
-    std::string getIds(int16_t item) override {
-        return item >= 0 && static_cast<size_t>(item) < type_.ids.size() ? type_.ids[static_cast<size_t>(item)] : "";
-    }
-    bool isCustom() override { return type_.custom; }
 
     void initByRead(cOrbStream& in) override {
-        switch (type_.state) {
+        switch (state_) {
         case State::Longs:
             longs_ = {in.readLong(), in.readLong()};
             break;
@@ -129,7 +120,7 @@ public:
         }
     }
     void writeMe(cOrbStream& out) override {
-        switch (type_.state) {
+        switch (state_) {
         case State::Longs:
         case State::Long:
             for (int32_t v : longs_) out.writeLong(v);
@@ -167,8 +158,7 @@ public:
     }
 
 private:
-    const Type& type_;
-    int32_t uniqueId_ = 0;
+    State state_;
     std::vector<int32_t> longs_;
     std::vector<std::shared_ptr<cOrbValueBase>> values_;
     std::shared_ptr<cOrbAbstractBase> abstract_;
@@ -181,19 +171,12 @@ std::shared_ptr<FuzzValue> makeValue(size_t type) {
     return v;
 }
 
-class FuzzFactory : public cOrbValueFactory {
-public:
-    explicit FuzzFactory(size_t type) : type_(type) {}
-    std::string_view className() const override { return "FuzzFactory"; }
-    std::shared_ptr<cOrbValueBase> newUninitValue() override { return makeValue(type_); }
-
-private:
-    size_t type_;
-};
-
 std::shared_ptr<cOrbImpl> fuzzOrb() {
     auto orb = std::make_shared<cOrbImpl>();
-    for (size_t t = 0; t < kTypeCount; ++t) orb->registerValueFactory(kTypes[t].ids[0], std::make_shared<FuzzFactory>(t));
+    for (size_t t = 0; t < kTypeCount; ++t) {
+        auto factory = std::make_shared<testing::TestValueFactory>([t] { return makeValue(t); });
+        orb->registerValueFactory(kTypes[t].ids[0], factory);
+    }
     return orb;
 }
 

@@ -8,39 +8,31 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orb/core/cOrbImpl.h"
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbObject.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/transport/cOrbStream.h"
+#include "orb/types/OneIdValue.h"
 #include "orb/types/cOrbAbstractBase.h"
-#include "orb/types/cOrbValueBase.h"
-#include "orb/types/cOrbValueFactory.h"
 #include "tests/interop/EchoServerProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestValue.h"
 
 namespace zembra::interop {
 namespace {
 
-const std::string kBoxId = "IDL:AbstractTest/Box:1.0";
-
 // AbstractTest::Box, our side: a value that supports the abstract interface Shape.
-class Box : public cOrbValueBase, public cOrbAbstractBase {
+class Box : public OneIdValue, public cOrbAbstractBase {
 public:
-    Box() = default;
-    Box(int32_t width, int32_t height) : w(width), h(height) {}
-    int32_t w = 0, h = 0;
+    static constexpr std::string_view kRepositoryId = "IDL:AbstractTest/Box:1.0";
+    explicit Box(int32_t width = 0, int32_t height = 0) : OneIdValue(kRepositoryId), w(width), h(height) {}
+    int32_t w, h;
 
     std::string_view className() const override { return "Box"; }
     bool isObjRef() override { return false; }
-    int32_t UniqueId() override {
-        static int32_t next = 0;
-        if (id_ == 0) id_ = ++next;
-        return id_;
-    }
-    std::string getIds(int16_t item) override { return item == 0 ? kBoxId : ""; }
-    bool isCustom() override { return false; }
     void initByRead(cOrbStream& in) override {
         w = in.readLong();
         h = in.readLong();
@@ -49,22 +41,13 @@ public:
         out.writeLong(w);
         out.writeLong(h);
     }
-
-private:
-    int32_t id_ = 0;
-};
-
-class BoxFactory : public cOrbValueFactory {
-public:
-    std::string_view className() const override { return "BoxFactory"; }
-    std::shared_ptr<cOrbValueBase> newUninitValue() override { return std::make_shared<Box>(); }
 };
 
 class AbstractInterop : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         orb->init("", "127.0.0.1", "0", 258, "", "", dir.file("orb.log"), 4, false);
-        orb->registerValueFactory(kBoxId, std::make_shared<BoxFactory>());
+        orb->registerValueFactory(std::string(Box::kRepositoryId), std::make_shared<testing::TestFactoryOf<Box>>());
         ref = orb->stringToObject(server.ior())->getObjRef();
     }
     void TearDown() override {

@@ -12,12 +12,14 @@
 
 #include "orb/transport/cOrbStream.h"
 #include "orb/types/cOrbValueBase.h"
-#include "orb/types/cOrbValueFactory.h"
 #include "tests/interop/EchoServerProcess.h"
 #include "tests/interop/PeerClient.h"
+#include "tests/support/TestValue.h"
 
 namespace zembra::interop {
 namespace {
+
+using testing::TestValue;
 
 const std::string kPointId = "IDL:ValueTest/Point:1.0";
 const std::string kNodeId = "IDL:ValueTest/Node:1.0";
@@ -32,28 +34,9 @@ public:
 };
 
 // The value classes of idl/Values.idl, our side.
-class Value : public cOrbValueBase {
+class Point : public TestValue {
 public:
-    explicit Value(std::vector<std::string> ids) : ids_(std::move(ids)) {}
-    std::string_view className() const override { return "Value"; }
-    int32_t UniqueId() override {
-        static int32_t next = 0;
-        if (id_ == 0) id_ = ++next;
-        return id_;
-    }
-    std::string getIds(int16_t item) override {
-        return item >= 0 && static_cast<size_t>(item) < ids_.size() ? ids_[static_cast<size_t>(item)] : "";
-    }
-    bool isCustom() override { return false; }
-
-private:
-    std::vector<std::string> ids_;
-    int32_t id_ = 0;
-};
-
-class Point : public Value {
-public:
-    Point() : Value({kPointId}) {}
+    Point() : TestValue({kPointId}) {}
     int32_t x = 0, y = 0;
     void initByRead(cOrbStream& in) override {
         x = in.readLong();
@@ -65,9 +48,9 @@ public:
     }
 };
 
-class Node : public Value {
+class Node : public TestValue {
 public:
-    Node() : Value({kNodeId}) {}
+    Node() : TestValue({kNodeId}) {}
     int32_t id = 0;
     std::shared_ptr<cOrbValueBase> next;
     void initByRead(cOrbStream& in) override {
@@ -81,9 +64,9 @@ public:
 };
 
 // Truncatable to Base: omniORB sends it chunked with the list of its ids.
-class Derived : public Value {
+class Derived : public TestValue {
 public:
-    Derived() : Value({kDerivedId, kBaseId}) {}
+    Derived() : TestValue({kDerivedId, kBaseId}) {}
     int32_t n = 0, m = 0;
     std::shared_ptr<Point> p;
     void initByRead(cOrbStream& in) override {
@@ -94,9 +77,9 @@ public:
     void writeMe(cOrbStream&) override {}
 };
 
-class Big : public Value {
+class Big : public TestValue {
 public:
-    Big() : Value({kBigId, kBaseId}) {}
+    Big() : TestValue({kBigId, kBaseId}) {}
     int32_t n = 0;
     std::vector<int32_t> data;
     void initByRead(cOrbStream& in) override {

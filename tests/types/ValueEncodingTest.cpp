@@ -14,8 +14,9 @@
 #include "orb/types/TypeSystem.h"
 #include "orb/types/cOrbAbstractBase.h"
 #include "orb/types/cOrbValueBase.h"
-#include "orb/types/cOrbValueFactory.h"
+#include "orb/types/mZembraValues.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/TestValue.h"
 #include "tests/transport/StreamTesting.h"
 
 using namespace zembra;
@@ -28,22 +29,17 @@ const std::string kBase = "IDL:Test/Base:1.0";
 const std::string kDerived = "IDL:Test/Derived:1.0";
 
 // A value whose state is a long and, where it has one, a nested value before or after it.
-class Probe : public cOrbValueBase {
+class Probe : public TestValue {
 public:
     enum class Inner { None, Before, After };
     Probe(std::vector<std::string> ids, bool custom = false, Inner inner = Inner::None)
-        : ids_(std::move(ids)), custom_(custom), innerAt_(inner) {}
+        : TestValue(std::move(ids), custom), innerAt_(inner) {}
 
     int32_t n = 0;
     std::shared_ptr<cOrbValueBase> inner;
     int reads = 0;
 
     std::string_view className() const override { return "Probe"; }
-    int32_t UniqueId() override {
-        static int32_t next = 0;
-        if (uniqueId_ == 0) uniqueId_ = ++next;
-        return uniqueId_;
-    }
     void initByRead(cOrbStream& in) override {
         ++reads;
         if (innerAt_ == Inner::Before) inner = in.readValue(nullptr);
@@ -55,16 +51,9 @@ public:
         out.writeLong(n);
         if (innerAt_ == Inner::After) out.writeValue(inner);
     }
-    std::string getIds(int16_t item) override {
-        return item >= 0 && static_cast<size_t>(item) < ids_.size() ? ids_[static_cast<size_t>(item)] : "";
-    }
-    bool isCustom() override { return custom_; }
 
 private:
-    std::vector<std::string> ids_;
-    bool custom_;
     Inner innerAt_;
-    int32_t uniqueId_ = 0;
 };
 
 std::shared_ptr<Probe> probe(const std::string& id, int32_t n, bool custom = false,
@@ -74,20 +63,11 @@ std::shared_ptr<Probe> probe(const std::string& id, int32_t n, bool custom = fal
     return p;
 }
 
-class ProbeFactory : public cOrbValueFactory {
-public:
-    ProbeFactory(std::vector<std::string> ids, bool custom = false, Probe::Inner inner = Probe::Inner::None)
-        : ids_(std::move(ids)), custom_(custom), inner_(inner) {}
-    std::string_view className() const override { return "ProbeFactory"; }
-    std::shared_ptr<cOrbValueBase> newUninitValue() override {
-        return std::make_shared<Probe>(ids_, custom_, inner_);
-    }
-
-private:
-    std::vector<std::string> ids_;
-    bool custom_;
-    Probe::Inner inner_;
-};
+// The factory of Probes with these ids, form and inner value.
+std::shared_ptr<TestValueFactory> probeFactory(std::vector<std::string> ids, bool custom = false,
+                                               Probe::Inner inner = Probe::Inner::None) {
+    return std::make_shared<TestValueFactory>([=] { return std::make_shared<Probe>(ids, custom, inner); });
+}
 
 // Streams bound to a fake ORB whose type system is the real one.
 class ValueEncoding : public ::testing::Test {
@@ -141,7 +121,7 @@ TEST_F(ValueEncoding, SecondWriteIsAnIndirectionToTheFirstTag) {
     EXPECT_EQ(contents(*s), cat({first, fromHex("FFFFFFFF"), bigEndianLong(static_cast<uint32_t>(4 - offsetAt))}));
 
     // Read back: one object twice.
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}));
     auto in = reading(contents(*s));
     in->readOctet();
     auto a = in->readValue(nullptr);
@@ -160,7 +140,7 @@ TEST_F(ValueEncoding, RepositoryIdGoesOnceThenAsAnIndirectionToItsLength) {
     const Octets third = cat({fromHex("7FFFFF02"), padTo4(idOctets("idl:test/point:1.0")), bigEndianLong(3)});
     EXPECT_EQ(contents(*s), cat({first, second, third}));
 
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}));
     auto in = reading(contents(*s));
     auto a = std::static_pointer_cast<Probe>(in->readValue(nullptr));
     auto b = std::static_pointer_cast<Probe>(in->readValue(nullptr));
@@ -183,7 +163,7 @@ TEST_F(ValueEncoding, ChunkedValueWhoseStateBeginsWithANestedValue) {
                              bigEndianLong(4), bigEndianLong(7), fromHex("FFFFFFFF")}); // outer rest, end -1
     EXPECT_EQ(contents(*s), want);
 
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}));
     auto in = reading(want);
     auto back = std::make_shared<Probe>(std::vector<std::string>{kBase}, true, Probe::Inner::Before);
     EXPECT_EQ(in->readValue(back), back);
@@ -205,7 +185,7 @@ TEST_F(ValueEncoding, PlainValueInsideACustomValueKeepsTheOuterChunkWhole) {
                              fromHex("7FFFFF0A"), padTo4(idOctets(kPoint)), bigEndianLong(4), bigEndianLong(5),
                              fromHex("FFFFFFFE FFFFFFFF")});
     EXPECT_EQ(contents(*s), want);
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}));
     auto back = std::make_shared<Probe>(std::vector<std::string>{kBase}, true, Probe::Inner::After);
     reading(want)->readValue(back);
     EXPECT_EQ(back->n, 7);
@@ -240,7 +220,7 @@ TEST_F(ValueEncoding, EmptyChunkedValueIsTagIdAndEndTag) {
 
 // One end tag -1 closes a value nested two deep and its enclosing value.
 TEST_F(ValueEncoding, OneEndTagClosesTwoLevels) {
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}, true));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}, true));
     const Octets wire = cat({fromHex("7FFFFF0A"), padTo4(idOctets(kBase)), bigEndianLong(4), bigEndianLong(7),
                              fromHex("7FFFFF0A"), padTo4(idOctets(kPoint)), bigEndianLong(4), bigEndianLong(5),
                              fromHex("FFFFFFFF")});
@@ -288,7 +268,7 @@ TEST_F(ValueEncoding, CodebaseAndIdListsAreReadAndPassedOver) {
 }
 
 TEST_F(ValueEncoding, OffsetIntoAlignmentOctetsResolvesToTheTag) {
-    types->registerValueFactory(kPoint, std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}));
     // The tag at 4 after an octet and padding; the offset leads to 2, inside the padding.
     const Octets wire = cat({{1, 0, 0, 0}, fromHex("7FFFFF02"), padTo4(idOctets(kPoint)), bigEndianLong(5)});
     const auto offsetAt = static_cast<int32_t>(wire.size()) + 4;
@@ -373,7 +353,7 @@ class ValueChoice : public ValueEncoding, public ::testing::WithParamInterface<C
 
 TEST_P(ValueChoice, OfTheInstance) {
     const ChoiceCase& c = GetParam();
-    if (c.factoryForReceived) types->registerValueFactory(c.receivedId, std::make_shared<ProbeFactory>(c.factoryIds));
+    if (c.factoryForReceived) types->registerValueFactory(c.receivedId, probeFactory(c.factoryIds));
     auto expected = c.expectedGiven ? probe(kBase, 0) : nullptr;
     auto in = reading(cat({fromHex("7FFFFF02"), padTo4(idOctets(c.receivedId)), bigEndianLong(6)}));
     std::shared_ptr<cOrbValueBase> got;
@@ -439,8 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileValue, ::testing::ValuesIn(kHostile),
 
 // Values nested deeper than the limit fail with MARSHAL minor 1, not with the stack.
 TEST_F(ValueEncoding, DeepNestingIsRefused) {
-    types->registerValueFactory(kPoint,
-                                std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint}, true, Probe::Inner::Before));
+    types->registerValueFactory(kPoint, probeFactory({kPoint}, true, Probe::Inner::Before));
     Octets wire;
     for (int i = 0; i < 200; ++i) wire = cat({wire, fromHex("7FFFFF0A"), padTo4(idOctets(kPoint))});
     auto err = raisedBy([&] { reading(wire)->readValue(nullptr); });
@@ -454,8 +433,8 @@ TEST_F(ValueEncoding, DeepNestingIsRefused) {
 TEST_F(ValueEncoding, RegistryReplacesByIdWithoutRegardToCase) {
     EXPECT_EQ(types->lookupValueFactory(kPoint), nullptr);
     types->unregisterValueFactory(kPoint);  // nothing there: nothing happens
-    auto first = std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint});
-    auto second = std::make_shared<ProbeFactory>(std::vector<std::string>{kPoint});
+    auto first = probeFactory({kPoint});
+    auto second = probeFactory({kPoint});
     EXPECT_EQ(types->registerValueFactory(kPoint, first), nullptr);
     EXPECT_EQ(types->registerValueFactory("idl:test/point:1.0", second), first);
     EXPECT_EQ(types->lookupValueFactory(kPoint), second);
@@ -468,6 +447,29 @@ TEST_F(ValueEncoding, RegisteringNoFactoryIsRefused) {
     ASSERT_TRUE(err);
     EXPECT_EQ(*err, systemError(SysEx::BAD_PARAM, 0, "No ValueFactory for " + kPoint, ""));
     EXPECT_EQ(types->lookupValueFactory(kPoint), nullptr);
+}
+
+// A value is accepted in place of an expected one by its base ids, never by its own id (item 0).
+TEST(ValueSupportsRepId, AsksTheBaseIdsUpToTheFirstEmptyOne) {
+    const auto value = std::make_shared<Probe>(std::vector<std::string>{
+        "IDL:Own:1.0", "IDL:Base:1.0", "RMI:pkg.Root:00000000000004D2:000000000000162E", "", "IDL:Hidden:1.0"});
+    struct Case {
+        const char* asked;
+        bool exactOnly;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"IDL:Base:1.0", true, true},
+        {"IDL:base:1.0", false, false},
+        {"IDL:Own:1.0", false, false},
+        {"RMI:pkg.Root:0000000000000000:0000000000000000", false, true},
+        {"RMI:pkg.Root:0000000000000000:0000000000000000", true, false},
+        {"IDL:Hidden:1.0", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mZembra::valueSupportsRepId(c.asked, value, c.exactOnly), c.supported) << c.asked;
+    EXPECT_EQ(numberRaisedBy([] { mZembra::valueSupportsRepId("IDL:Base:1.0", nullptr, false); }),
+              platform::errObjectNotSet);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "Boxes.hh"
 #include "tests/interop/omni/OneObjectServer.h"
-#include "tests/interop/omni/ServerOptions.h"
 
 namespace {
 
@@ -61,8 +60,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto o = zembra::interop::parseServerOptions(argc, argv, kUsage, "Boxes");
-    return zembra::interop::serverMain("box_server", [&](const sigset_t& stopSignals) {
-        return zembra::interop::serveOneObject<BoxesServant>("box_server", o, stopSignals);
-    });
+    return zembra::interop::oneObjectMain<BoxesServant>(argc, argv, "box_server", kUsage, "Boxes",
+                                                        [](CORBA::ORB_ptr) { zembra::interop::logRequests(); });
 }

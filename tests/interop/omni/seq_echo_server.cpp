@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SeqEcho.hh"
-#include "tests/interop/omni/ServerSupport.h"
+#include "tests/interop/omni/OneObjectServer.h"
 
 namespace {
 
@@ -35,17 +35,8 @@ public:
     SeqDemo::BoundedLongSeq* echoBoundedLongs(const SeqDemo::BoundedLongSeq& s) override { return copied(s); }
 };
 
-int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    using namespace zembra::interop;
-    CORBA::ORB_var orb = serverOrbArgs("seq_echo_server", o).initOrb();
-    PortableServer::POA_var poa = keyedPoa(orb);
-    PortableServer::ServantBase_var servant = new SeqEchoServant;
-    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
-    return publishAndServe(orb, poa, ref, "seq_echo_server", o.iorFile, o.key, stopSignals, o.seconds);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zembra::interop::serverMain(argc, argv, "seq_echo_server", kUsage, "SeqEcho", serve);
+    return zembra::interop::oneObjectMain<SeqEchoServant>(argc, argv, "seq_echo_server", kUsage, "SeqEcho");
 }

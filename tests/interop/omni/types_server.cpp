@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Types.hh"
-#include "tests/interop/omni/ServerSupport.h"
+#include "tests/interop/omni/OneObjectServer.h"
 
 namespace {
 
@@ -35,17 +35,8 @@ public:
     CORBA::Any* echoAny(const CORBA::Any& a) override { return new CORBA::Any(a); }
 };
 
-int serve(const zembra::interop::ServerOptions& o, const sigset_t& stopSignals) {
-    using namespace zembra::interop;
-    CORBA::ORB_var orb = serverOrbArgs("types_server", o).initOrb();
-    PortableServer::POA_var poa = keyedPoa(orb);
-    PortableServer::ServantBase_var servant = new TypeEchoServant;
-    CORBA::Object_var ref = activateUnder(poa, o.key, servant);
-    return publishAndServe(orb, poa, ref, "types_server", o.iorFile, o.key, stopSignals, o.seconds);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zembra::interop::serverMain(argc, argv, "types_server", kUsage, "Types", serve);
+    return zembra::interop::oneObjectMain<TypeEchoServant>(argc, argv, "types_server", kUsage, "Types");
 }

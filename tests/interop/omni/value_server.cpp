@@ -1,18 +1,17 @@
-// omniORB's side of the valuetype tests: a Values object on a free loopback port. Once it serves
-// it prints "ready port=P key=K" and writes its IOR to the --ior file; it runs until SIGTERM.
-//   value_server --port 0 --key Values --giop 1.2 --ior FILE
+// omniORB's side of the valuetype tests: a Values object (tests/interop/idl/Values.idl) on
+// loopback, with the factories of its value types registered. Once it serves it prints
+// "ready port=P key=K" and runs until SIGTERM, SIGINT or the end of --seconds.
 
-#include <fstream>
-#include <iostream>
+#include <omniORB4/CORBA.h>
+
 #include <string>
 
 #include "Values.hh"
-#include "tests/interop/omni/OrbArgs.h"
-#include "tests/interop/omni/ServerSupport.h"
-
-using zembra::interop::OrbArgs;
+#include "tests/interop/omni/OneObjectServer.h"
 
 namespace {
+
+constexpr std::string_view kUsage = "value_server [--port P] [--key K] [--ior FILE] [--giop 1.0|1.1|1.2] [--seconds N]";
 
 class ValuesServant : public POA_ValueTest::Values {
 public:
@@ -52,43 +51,17 @@ void registerFactory(CORBA::ORB_ptr orb, const char* id) {
     CORBA::ValueFactoryBase_var old = orb->register_value_factory(id, factory);
 }
 
+void registerFactories(CORBA::ORB_ptr orb) {
+    registerFactory<ValueTest::Point_init>(orb, "IDL:ValueTest/Point:1.0");
+    registerFactory<ValueTest::Node_init>(orb, "IDL:ValueTest/Node:1.0");
+    registerFactory<ValueTest::Base_init>(orb, "IDL:ValueTest/Base:1.0");
+    registerFactory<ValueTest::Derived_init>(orb, "IDL:ValueTest/Derived:1.0");
+    registerFactory<ValueTest::Big_init>(orb, "IDL:ValueTest/Big:1.0");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string port = "0", key = "Values", giop = "1.2", iorFile;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i], value = argv[i + 1];
-        if (option == "--port") port = value;
-        else if (option == "--key") key = value;
-        else if (option == "--giop") giop = value;
-        else if (option == "--ior") iorFile = value;
-    }
-    return zembra::interop::serverMain("value_server", [&](const sigset_t& stopSignals) {
-        OrbArgs args("value_server");
-        args.add("-ORBendPoint", "giop:tcp:127.0.0.1:" + (port == "0" ? std::string() : port));
-        args.add("-ORBmaxGIOPVersion", giop);
-        CORBA::ORB_var orb = args.initOrb();
-        registerFactory<ValueTest::Point_init>(orb, "IDL:ValueTest/Point:1.0");
-        registerFactory<ValueTest::Node_init>(orb, "IDL:ValueTest/Node:1.0");
-        registerFactory<ValueTest::Base_init>(orb, "IDL:ValueTest/Base:1.0");
-        registerFactory<ValueTest::Derived_init>(orb, "IDL:ValueTest/Derived:1.0");
-        registerFactory<ValueTest::Big_init>(orb, "IDL:ValueTest/Big:1.0");
-
-        CORBA::Object_var poaObj = orb->resolve_initial_references("omniINSPOA");
-        PortableServer::POA_var poa = PortableServer::POA::_narrow(poaObj);
-        PortableServer::ObjectId_var oid = PortableServer::string_to_ObjectId(key.c_str());
-        PortableServer::ServantBase_var servant = new ValuesServant;
-        poa->activate_object_with_id(oid, servant.in());
-        CORBA::Object_var ref = poa->id_to_reference(oid);
-        PortableServer::POAManager_var manager = poa->the_POAManager();
-        manager->activate();
-        CORBA::String_var ior = orb->object_to_string(ref);
-        std::ofstream out(iorFile);
-        out << ior.in() << "\n";
-        if (!out.flush()) {
-            std::cerr << "value_server: cannot write " << iorFile << "\n";
-            return 1;
-        }
-        return zembra::interop::serveUntilStopped(orb, ref, key, stopSignals, 0);
-    });
+    return zembra::interop::oneObjectMain<ValuesServant>(argc, argv, "value_server", kUsage, "Values",
+                                                         registerFactories);
 }
