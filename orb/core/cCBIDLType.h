@@ -41,8 +41,8 @@ public:
     bool isObjRef() override { return true; }
 
     // --- For the library's other classes ---
-    std::shared_ptr<cOrbAbstractBase> thisOrbAbstractBase() { return selfAs<cCBIDLType>(); }
-    std::shared_ptr<cOrbObject> thisOrbObject() { return selfAs<cCBIDLType>(); }
+    std::shared_ptr<cOrbAbstractBase> thisOrbAbstractBase() { return selfAs(this); }
+    std::shared_ptr<cOrbObject> thisOrbObject() { return selfAs(this); }
 
 private:
     // Invokes the operation, which takes no arguments and declares no user exception, and hands

@@ -19,6 +19,7 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orb/core/ConnEntry.h"
@@ -226,8 +227,10 @@ private:
     void ConnSendCloseAndClose(int32_t ConnId, int16_t ReqCancelType);
     void ConnSendMessageError(int32_t ConnId);
     void ConnSendCloseConnection(int32_t ConnId);
-    // The slot, or subscript error 9 for an id the table never handed out.
-    ConnEntry& conn(int32_t ConnId);
+    // The slot, or subscript error 9 for an id the table never handed out. Inline: a call takes
+    // it a score of times.
+    ConnEntry& conn(int32_t ConnId) { return const_cast<ConnEntry&>(std::as_const(*this).connEntry(ConnId)); }
+    [[noreturn]] static void raiseNoSlot();
     // Sends a message without body (CloseConnection, MessageError) under the rules for each.
     void connSendEmptyMessage(int32_t ConnId, uint8_t msgType);
     // Sends a message of the server side on the connection's socket and takes the stream: what
@@ -388,5 +391,10 @@ private:
     // value factories.
     std::unique_ptr<TypeSystem> typeSystem_ = std::make_unique<TypeSystem>();
 };
+
+inline const ConnEntry& cOrbImpl::connEntry(int32_t ConnId) const {
+    if (ConnId < 0 || ConnId >= lConnCnt_) [[unlikely]] raiseNoSlot();
+    return *aConn_[static_cast<size_t>(ConnId)];
+}
 
 }  // namespace zembra

@@ -2,8 +2,11 @@
 // for the ORB's first listen point; the target of incoming Requests and LocateRequests resolved
 // to a servant; LocateRequests answered from the servants alone.
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "orb/core/GiopHeaders.h"
 #include "orb/core/cOrbImpl.h"
@@ -19,6 +22,7 @@ namespace zembra {
 namespace {
 
 constexpr int32_t kLocateReplyRoom = 1024;
+constexpr int32_t kShortKey = 64;
 
 [[noreturn]] void raiseNotConnected() { mZembra::raiseSys(SysEx::INV_OBJREF, 1, CompletedNO); }
 
@@ -43,7 +47,7 @@ void cOrbImpl::connect(const std::shared_ptr<cOrbSkeleton>& newImpl, const std::
         }
         const OAEntry& oa = aOA_.at(0);
         auto ref = std::make_shared<cOrbObjRef>();
-        ref->initByURL(selfAs<cOrbImpl>(),
+        ref->initByURL(selfAs(this),
                        ":" + mZembra::giopVersionStr(oa.iGIOPVersion) + "@" + oa.sHost + ":" + oa.sPort + "/" + key,
                        oa.sPort, servant.TypeId(0), mZembra::getCNCSC(), mZembra::getCNCSW());
         servant.ObjRef(ref);
@@ -73,6 +77,16 @@ std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream& oIn, std::stri
             giop::layoutOf(oIn.getGIOPVersion()).targetAddress ? oIn.readShort() : giop::kKeyAddr;
         switch (disposition) {
             case giop::kKeyAddr: {
+                // A short key is read on the stack: no heap block per request.
+                const int32_t at = oIn.getPos();
+                const int32_t length = oIn.readUlong();
+                std::array<uint8_t, kShortKey> shortKey;
+                if (length >= 0 && length <= kShortKey && length <= oIn.Available()) {
+                    oIn.readOctets(shortKey, length);
+                    sObjKey = mZembra::escapeObjKey(std::span(shortKey.data(), static_cast<size_t>(length)));
+                    break;
+                }
+                oIn.setPos(at);
                 std::vector<uint8_t> key;
                 oIn.readSeqOctet(key);
                 sObjKey = mZembra::escapeObjKey(key);
@@ -83,7 +97,7 @@ std::shared_ptr<cOrbSkeleton> cOrbImpl::readReqObjKey(cOrbStream& oIn, std::stri
                 const bool wholeIor = disposition == giop::kReferenceAddr;
                 const int32_t profile = wholeIor ? oIn.readUlong() : 0;
                 auto ref = std::make_shared<cOrbObjRef>();
-                ref->initByIOR(selfAs<cOrbImpl>(), oIn, !wholeIor);
+                ref->initByIOR(selfAs(this), oIn, !wholeIor);
                 if (wholeIor) ref->selectIIOPProfile(profile);
                 sObjKey = ref->objectKey();
                 break;
@@ -102,7 +116,7 @@ void cOrbImpl::replyLocateRequest(cOrbStream& oIn, cOrbStream& oOut) {
         const int32_t reqId = oIn.readUlong();
         std::string key;
         const bool here = readReqObjKey(oIn, key) != nullptr;
-        oOut.initStream(selfAs<cOrbImpl>(), oIn.getGIOPVersion(), kLocateReplyRoom);
+        oOut.initStream(selfAs(this), oIn.getGIOPVersion(), kLocateReplyRoom);
         oOut.writeGIOPHead();
         giop::writeLocateReplyHeader(oOut, reqId, here ? giop::kObjectHere : giop::kUnknownObject);
     });

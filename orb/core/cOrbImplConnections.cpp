@@ -31,12 +31,7 @@ constexpr const char* kDefaultIiopPort = "683";
 
 // --- Slots ---
 
-const ConnEntry& cOrbImpl::connEntry(int32_t ConnId) const {
-    if (ConnId < 0 || ConnId >= lConnCnt_) platform::raisePlatform(platform::errSubscript);
-    return *aConn_[static_cast<size_t>(ConnId)];
-}
-
-ConnEntry& cOrbImpl::conn(int32_t ConnId) { return const_cast<ConnEntry&>(std::as_const(*this).connEntry(ConnId)); }
+void cOrbImpl::raiseNoSlot() { platform::raisePlatform(platform::errSubscript); }
 
 int32_t cOrbImpl::MaxConnections() const {
     return std::max(1, std::min(lMaxConns_, platform::openDescriptorLimit() - kReservedDescriptors));
@@ -279,7 +274,7 @@ void cOrbImpl::connSendEmptyMessage(int32_t ConnId, uint8_t msgType) {
         // take it badly from either side.
         if (closing && (bVisiWorkaround_ || (!socket->isIncoming() && version < cOrbStream::kGIOP_1_2))) return;
         auto s = std::make_shared<cOrbStream>();
-        s->initStream(selfAs<cOrbImpl>(), version, kEmptyMessageSize);
+        s->initStream(selfAs(this), version, kEmptyMessageSize);
         s->writeGIOPHead();
         // The peer is told even when the log cannot say so.
         logAndGoOnQuietly(sLogFile_, closing ? "ConnSendCloseConnection" : "ConnSendMessageError", [&] {

@@ -16,6 +16,7 @@
 #include "orb/foundation/ScopeGuard.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/RecyclingAllocator.h"
 #include "orb/platform/TickClock.h"
 #include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbSocket.h"
@@ -90,8 +91,8 @@ bool cOrbImpl::ConnRecvMsg(int32_t ConnId, int32_t waitMs) {
             ConnEntry& entry = conn(ConnId);
             in = std::move(entry.oPending);
             if (!in) {
-                in = std::make_shared<cOrbStream>();
-                in->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, kMessageRoom);
+                in = platform::makeRecycled<cOrbStream>();
+                in->initStream(selfAs(this), cOrbStream::kGIOP_1_0, kMessageRoom);
             }
             const int16_t msgType = in->recvGIOPArrived(entry.oSocket, kSliceOctets, waitMs);
             if (msgType == kMessageNotWhole) {
@@ -157,8 +158,8 @@ bool cOrbImpl::dispatchMessage(int32_t ConnId, int16_t msgType, const std::share
 }
 
 bool cOrbImpl::onRequest(int32_t ConnId, const std::shared_ptr<cOrbStream>& in) {
-    auto req = std::make_shared<cOrbRequest>();
-    if (!req->initInRequest(selfAs<cOrbImpl>(), giop::peekRequestId(*in, GiopMsg::Request), in)) {
+    auto req = platform::makeRecycled<cOrbRequest>();
+    if (!req->initInRequest(selfAs(this), giop::peekRequestId(*in, GiopMsg::Request), in)) {
         // Its further fragments will follow.
         ConnEntry& e = conn(ConnId);
         req->NextRequest(e.oReqList);

@@ -20,7 +20,7 @@ using platform::convertedTo;
 
 std::shared_ptr<cOrbObject> cOrbImpl::readObjectFrom(cOrbStream& oIn) {
     auto ref = std::make_shared<cOrbObjRef>();
-    if (ref->initByIOR(selfAs<cOrbImpl>(), oIn)) return nullptr;
+    if (ref->initByIOR(selfAs(this), oIn)) return nullptr;
     return ref;
 }
 

@@ -179,7 +179,7 @@ std::shared_ptr<cOrbObject> cOrbImpl::stringToObject(const std::string& sURL) {
         if (url.starts_with("IOR:")) return urlIor(sURL);
         if (url.starts_with("file://")) return urlFileToObject(sURL);
         if (url.starts_with("http://")) return urlHttpToObject(sURL);
-        if (url.starts_with("iioploc://")) return refOfAddressList(selfAs<cOrbImpl>(), ":" + after("iioploc://"));
+        if (url.starts_with("iioploc://")) return refOfAddressList(selfAs(this), ":" + after("iioploc://"));
         if (url.starts_with("corbaloc:")) return urlCorbaloc(after("corbaloc:"));
         if (url.starts_with("corbaname:")) return urlCorbaname(after("corbaname:"));
         if (url.starts_with("ias_ejb:")) return urlIas_ejb(after("ias_ejb:"));
@@ -192,7 +192,7 @@ std::shared_ptr<cOrbObject> cOrbImpl::urlIor(const std::string& sIOR) {
         try {
             const size_t octets = sIOR.size() < 4 ? 0 : (sIOR.size() - 3) / 2;
             auto s = std::make_shared<cOrbStream>();
-            s->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0,
+            s->initStream(selfAs(this), cOrbStream::kGIOP_1_0,
                           static_cast<int32_t>(std::min<size_t>(octets, INT32_MAX)));
             s->recvFromIOR(sIOR);
             s->readEncapOpen(s->Available());
@@ -260,7 +260,7 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlCorbaloc(const std::string& sText) {
             const auto nesting = rirNesting(lRirDepth_, key);
             return asObjRef(resolveInitialReferences(key));
         }
-        return refOfAddressList(selfAs<cOrbImpl>(), list + "/" + key);
+        return refOfAddressList(selfAs(this), list + "/" + key);
     });
 }
 
@@ -279,7 +279,7 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlIas_ejb(const std::string& sText) {
         if (slash == npos) mZembra::raiseOrbErr(1, "Missing /EJB Id: " + sText, {});
 
         auto s = std::make_shared<cOrbStream>();
-        s->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0);
+        s->initStream(selfAs(this), cOrbStream::kGIOP_1_0);
         s->writeBoolean(s->littleEndian());
         s->writeOctets(kEjbMagic, static_cast<int32_t>(sizeof kEjbMagic));
         s->writeString(sText.substr(rmi + 1, slash - rmi - 1));
@@ -289,14 +289,14 @@ std::shared_ptr<cOrbObjRef> cOrbImpl::urlIas_ejb(const std::string& sText) {
         s->setPos(0);
         s->readOctets(key, static_cast<int32_t>(key.size()));
         s->destroy();
-        return refOfAddressList(selfAs<cOrbImpl>(), sText.substr(0, rmi) + "/" + mZembra::escapeObjKey(key));
+        return refOfAddressList(selfAs(this), sText.substr(0, rmi) + "/" + mZembra::escapeObjKey(key));
     });
 }
 
 std::string cOrbImpl::objectToString(const std::shared_ptr<cOrbObject>& Obj) {
     return labeled("objectToString", [&] {
         auto s = std::make_shared<cOrbStream>();
-        s->initStream(selfAs<cOrbImpl>(), cOrbStream::kGIOP_1_0, 1024);
+        s->initStream(selfAs(this), cOrbStream::kGIOP_1_0, 1024);
         // The byte-order octet of the encapsulation that the text stands for.
         s->writeBoolean(s->littleEndian());
         s->writeObject(Obj);

@@ -418,7 +418,7 @@ std::string cOrbObjRef::IIOPAddress() {
     return out;
 }
 
-std::shared_ptr<cOrbObjRef> cOrbObjRef::ObjRefFw() { return oObjRefFw_ ? oObjRefFw_ : selfAs<cOrbObjRef>(); }
+std::shared_ptr<cOrbObjRef> cOrbObjRef::ObjRefFw() { return oObjRefFw_ ? oObjRefFw_ : selfAs(this); }
 std::string cOrbObjRef::TypeIdFw() { return fw().TypeId(); }
 std::string cOrbObjRef::objectKeyFw() { return fw().objectKey(); }
 std::string cOrbObjRef::IIOPAddressFw() { return fw().IIOPAddress(); }
@@ -437,6 +437,6 @@ bool cOrbObjRef::setObjRef(const std::shared_ptr<cOrbObjRef>& ObjRef, bool) {
     });
 }
 
-std::shared_ptr<cOrbObjRef> cOrbObjRef::getObjRef() { return selfAs<cOrbObjRef>(); }
+std::shared_ptr<cOrbObjRef> cOrbObjRef::getObjRef() { return selfAs(this); }
 
 }  // namespace zembra

@@ -14,6 +14,7 @@
 #include "orb/foundation/LogLevels.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/RecyclingAllocator.h"
 #include "orb/transport/cOrbSocket.h"
 #include "orb/transport/cOrbStream.h"
 
@@ -56,9 +57,9 @@ std::shared_ptr<cOrbRequest> cOrbObjRef::makeRequest(const std::string& Operatio
     return labeled("request", [&] {
         bindProfileFw(OneWay);
         cOrbImpl& orb = platform::deref(oOrb_);
-        auto stream = std::make_shared<cOrbStream>();
-        auto request = std::make_shared<cOrbRequest>();
-        request->initOutRequest(oOrb_, selfAs<cOrbObjRef>(), Operation, !OneWay, orb.getNextReqId(), stream);
+        auto stream = platform::makeRecycled<cOrbStream>();
+        auto request = platform::makeRecycled<cOrbRequest>();
+        request->initOutRequest(oOrb_, selfAs(this), Operation, !OneWay, orb.getNextReqId(), stream);
         writeReqstHeadFw(*stream, *request, keep);
         return request;
     });
@@ -103,7 +104,7 @@ void cOrbObjRef::bindProfileFw(bool OneWay) {
             if (iFwCnt_ > kForwardLimit)
                 mZembra::raiseSys(SysEx::IMP_LIMIT, 99, CompletedNO, "LOCATION_FORWARD_LIMIT");
             auto locate = std::make_shared<cOrbRequest>();
-            locate->initOutRequest(oOrb_, selfAs<cOrbObjRef>(), "", true, orb.getNextReqId(), stream);
+            locate->initOutRequest(oOrb_, selfAs(this), "", true, orb.getNextReqId(), stream);
             writeLocateReqstFw(*stream, *locate);
             const bool forwarded = locate->invokeReqst(true);
             ++iFwCnt_;

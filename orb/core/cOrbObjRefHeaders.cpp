@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t kHeaderRoom = 1024;
 constexpr std::array<uint8_t, 3> kReserved{};
 constexpr std::array<uint8_t, 7> kPrincipalPad{};
+// The CodeSets context's encapsulation: the order octet, padding, two code sets.
+constexpr int32_t kCodeSetsEncapLength = 12;
 
 // The char code set a request's strings are written in: UTF-8 to a server whose own char code set
 // it is, else ISO 8859-1, which every server converts from. Announcing another code set while
@@ -92,10 +94,20 @@ void cOrbObjRef::writeReqstServiceContextFw(cOrbStream& oOut) {
         }
         oOut.writeUlong(1);
         oOut.writeUlong(giop::kCodeSetsContext);
-        oOut.writeEncapOpen(false);
+        if (oOut.littleEndian()) {
+            oOut.writeEncapOpen(false);
+            oOut.writeUlong(oOut.getTCSC());
+            oOut.writeUlong(oOut.getTCSW());
+            oOut.writeEncapClose();
+            return;
+        }
+        // In a big-endian message the big-endian encapsulation is written in place, the same
+        // octets without the frame: its length, the order octet, and the two code sets at the
+        // encapsulation's 4-aligned offsets, which are the message's too.
+        oOut.writeUlong(kCodeSetsEncapLength);
+        oOut.writeBoolean(false);
         oOut.writeUlong(oOut.getTCSC());
         oOut.writeUlong(oOut.getTCSW());
-        oOut.writeEncapClose();
     });
 }
 

@@ -15,6 +15,7 @@
 #include "orb/foundation/cOrbException.h"
 #include "orb/foundation/mZembra.h"
 #include "orb/platform/OrbError.h"
+#include "orb/platform/RecyclingAllocator.h"
 #include "orb/transport/cOrbStream.h"
 
 namespace zembra {
@@ -81,7 +82,7 @@ bool cOrbRequest::initInRequest(const std::shared_ptr<cOrbImpl>& Orb, int32_t Re
 }
 
 std::shared_ptr<cOrbStream> cOrbRequest::makeReply(int32_t ReplyStatus, int32_t& statusPos) {
-    auto reply = std::make_shared<cOrbStream>();
+    auto reply = platform::makeRecycled<cOrbStream>();
     reply->initStream(oOrb_, platform::deref(oInArg_).getGIOPVersion(), kReplyRoom);
     reply->writeGIOPHead();
     statusPos = giop::writeReplyHeader(*reply, lReqId_, ReplyStatus);
@@ -207,7 +208,7 @@ bool cOrbRequest::invokeReqst(bool HasUserExceptions) {
     iResType_ = ResultType::kNoResult;
     oOutRes_.reset();
     cOrbObjRef& target = platform::deref(oObjRef_);
-    const std::shared_ptr<cOrbRequest> self = selfAs<cOrbRequest>();
+    const std::shared_ptr<cOrbRequest> self = selfAs(this);
     const bool answered = sOperation_.empty() ? target.invokeLocateReqst(self) : target.invokeReqst(self);
     if (answered && !HasUserExceptions) {
         const std::string id = platform::deref(OutRes()).readString();

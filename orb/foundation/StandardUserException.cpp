@@ -20,6 +20,6 @@ void StandardUserException::addInfos(const std::string& SourcePrefix, const std:
     if (!PostDescr.empty()) detail_ += ", " + PostDescr;
 }
 
-std::shared_ptr<cOrbException> StandardUserException::thisOrbException() { return selfAs<cOrbException>(); }
+std::shared_ptr<cOrbException> StandardUserException::thisOrbException() { return selfAs(this); }
 
 }  // namespace zembra

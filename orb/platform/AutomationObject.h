@@ -25,10 +25,12 @@ protected:
     }
     AutomationObject& operator=(const AutomationObject&) = default;
 
-    // This object as a shared pointer of one of its own types.
+    // This object as a shared pointer of its own type, from `this`: sharing the ownership needs
+    // no cast at run time (a dynamic cast across the virtual bases costs hundreds of
+    // instructions, on every call that hands a request or the ORB on).
     template <class T>
-    std::shared_ptr<T> selfAs() {
-        return std::dynamic_pointer_cast<T>(shared_from_this());
+    std::shared_ptr<T> selfAs(T* self) {
+        return std::shared_ptr<T>(shared_from_this(), self);
     }
 
 private:

@@ -14,8 +14,10 @@ struct Block {
 };
 
 // A few blocks per thread, none above 8 MiB: what a thread keeps is bounded. Of the blocks
-// below kSmallestSpare (a message's first buffer) the thread keeps the last one only.
+// below kSmallestSpare (a message's first buffer) the thread keeps the last two: a call's
+// request and its reply.
 constexpr size_t kSpareBlocks = 4;
+constexpr size_t kSmallBlocks = 2;
 constexpr int64_t kLargestSpare = int64_t{8} << 20;
 constexpr int64_t kSmallestSpare = 16 * 1024;
 // A new buffer takes a spare block of up to this many times its size, so a stream that lives
@@ -28,11 +30,12 @@ constexpr int64_t kBlockUnit = 64;
 // by an object that outlives them, frees its block.
 thread_local bool tSparesGone = false;
 
-// The most recently released blocks first, and one small block.
+// The most recently released blocks first, and the small blocks.
 struct SpareBlocks {
     std::array<Block, kSpareBlocks> blocks;
     size_t count = 0;
-    Block small;
+    std::array<Block, kSmallBlocks> small;
+    size_t smallCount = 0;
     ~SpareBlocks() { tSparesGone = true; }
 };
 
@@ -61,12 +64,14 @@ Block takeSpare(int64_t least, int64_t most, bool largest) {
     return taken;
 }
 
-// The small block when it fits: at least `least` octets, and not four times as many.
+// The last small block kept when it fits: at least `least` octets, and not four times as many.
 Block takeSmall(int64_t least) {
     SpareBlocks* spares = spareBlocks();
-    if (!spares || !spares->small.octets || spares->small.size < least || spares->small.size > least * kSpareSlack)
-        return {};
-    return std::exchange(spares->small, Block{});
+    if (!spares || spares->smallCount == 0) return {};
+    Block& last = spares->small[spares->smallCount - 1];
+    if (last.size < least || last.size > least * kSpareSlack) return {};
+    --spares->smallCount;
+    return std::exchange(last, Block{});
 }
 
 void keepSpare(Block block) {
@@ -74,7 +79,12 @@ void keepSpare(Block block) {
     SpareBlocks* spares = spareBlocks();
     if (!spares) return;
     if (block.size < kSmallestSpare) {
-        spares->small = std::move(block);
+        // All kept: the oldest goes.
+        if (spares->smallCount == kSmallBlocks) {
+            std::move(spares->small.begin() + 1, spares->small.end(), spares->small.begin());
+            --spares->smallCount;
+        }
+        spares->small[spares->smallCount++] = std::move(block);
         return;
     }
     if (spares->count < kSpareBlocks) {

@@ -10,7 +10,7 @@
 // buffers take (and a buffer that grows takes the largest): a stream of large messages reuses its
 // memory instead of handing it back to the system and faulting it in again for every message.
 // A large block that a growing buffer leaves behind is freed. The thread also keeps the last
-// small block, the one that the next message starts in.
+// two small blocks, those that the next messages start in (a call's request and its reply).
 
 #include <cstdint>
 #include <memory>

@@ -88,6 +88,19 @@ TEST_F(ObjectAdapter, GivenKeysHeldInTheirEscapedForm) {
     }
 }
 
+// Short keys are read on the stack, longer ones on the heap: both reach their servant.
+TEST_F(ObjectAdapter, KeysOfEveryLengthReachTheirServant) {
+    for (size_t length : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{300}}) {
+        SCOPED_TRACE(length);
+        const std::string key(length, static_cast<char>('a' + length % 26));
+        auto servant = serving.connected(key);
+        auto ref = servant->ObjRef();
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(keyOctets(*ref).size(), length);
+        EXPECT_EQ(locates(*ref), servant);
+    }
+}
+
 TEST_F(ObjectAdapter, ServantWithoutIdsGetsAnUntypedReference) {
     auto servant = serving.connected("k", {});
     auto ref = servant->ObjRef();
