@@ -11,7 +11,6 @@
 #include "orb/core/cOrbObjRef.h"
 #include "orb/core/cOrbRequest.h"
 #include "orb/foundation/mZembra.h"
-#include "orb/transport/GiopMessageType.h"
 #include "orb/transport/cOrbStream.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/ScriptedPeer.h"
@@ -21,10 +20,6 @@ using namespace zembra;
 using namespace zembra::testing;
 
 namespace {
-
-constexpr uint8_t kRequestMsg = static_cast<uint8_t>(GiopMsg::Request);
-constexpr uint8_t kLocateRequestMsg = static_cast<uint8_t>(GiopMsg::LocateRequest);
-constexpr uint32_t kObjectHere = 1;
 
 struct ClientCase {
     const char* name;

@@ -35,8 +35,6 @@ namespace {
 constexpr int16_t k1_0 = cOrbStream::kGIOP_1_0;
 constexpr int16_t k1_1 = cOrbStream::kGIOP_1_1;
 constexpr int16_t k1_2 = cOrbStream::kGIOP_1_2;
-constexpr uint8_t kRequestMsg = 0;
-constexpr uint8_t kLocateRequestMsg = 3;
 
 using Body = std::function<void(PeerMessageWriter&)>;
 

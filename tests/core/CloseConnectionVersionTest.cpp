@@ -27,9 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr uint8_t kRequestMsg = static_cast<uint8_t>(GiopMsg::Request);
-constexpr uint8_t kCloseConnectionMsg = static_cast<uint8_t>(GiopMsg::CloseConnection);
-
 std::string versionName(const ::testing::TestParamInfo<int16_t>& info) {
     return "Giop1" + std::to_string(info.param & 0xFF);
 }

@@ -18,6 +18,15 @@
 
 namespace zembra::testing {
 
+// The numbers of the messages and statuses the scripts look at and answer with, as the peer's
+// own (not the library's constants).
+inline constexpr uint8_t kRequestMsg = 0;
+inline constexpr uint8_t kLocateRequestMsg = 3;
+inline constexpr uint8_t kCloseConnectionMsg = 5;
+inline constexpr uint32_t kNoException = 0;
+inline constexpr uint32_t kLocationForward = 3;
+inline constexpr uint32_t kObjectHere = 1;
+
 // A big-endian GIOP message being written: the 12-octet header first, alignment counted from the
 // message start, the size patched by take().
 class PeerMessageWriter {
