@@ -134,6 +134,8 @@ private:
     void requireKind(int32_t kind) const;
     void insertText(std::string_view val, int32_t kind);
     std::shared_ptr<cOrbAny> unionComponent(size_t index) const;
+    // A union left with its discriminator and count components (1: no active member, 2: one).
+    void unionSetComponentCount(std::string_view label, int32_t count);
 
     std::shared_ptr<cOrbTypeCode> oType_;
     std::shared_ptr<cOrbTypeCode> oOrigType_;

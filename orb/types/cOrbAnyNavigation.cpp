@@ -125,25 +125,19 @@ void cOrbAny::unionSetDiscriminator(const std::shared_ptr<cOrbAny>& disc) {
     });
 }
 
-void cOrbAny::unionSetToDefaultMember() {
-    labeled("unionSetToDefaultMember", [&] {
+void cOrbAny::unionSetComponentCount(std::string_view label, int32_t count) {
+    labeled(label, [&] {
         requireKind(tk_union);
         if (aComponents_.size() < 2) aComponents_.resize(2);
         lCurPos_ = 0;
-        lCompCount_ = 2;
+        lCompCount_ = count;
         notImplemented();
     });
 }
 
-void cOrbAny::unionSetToNoActiveMember() {
-    labeled("unionSetToNoActiveMember", [&] {
-        requireKind(tk_union);
-        if (aComponents_.size() < 2) aComponents_.resize(2);
-        lCurPos_ = 0;
-        lCompCount_ = 1;
-        notImplemented();
-    });
-}
+void cOrbAny::unionSetToDefaultMember() { unionSetComponentCount("unionSetToDefaultMember", 2); }
+
+void cOrbAny::unionSetToNoActiveMember() { unionSetComponentCount("unionSetToNoActiveMember", 1); }
 
 bool cOrbAny::unionHasNoActiveMember() {
     return labeled("unionHasNoActiveMember", [&] {
